@@ -34,7 +34,8 @@ void TellShellAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_I
 // written: the value it would replace would be lost.
 bool WriteKeepingPrevious(const std::string& item, const std::string& value) {
   std::string previousItem = PreviousItem(item);
-  StoredValue record = RecordBeforeWrite(ReadStoredValue(kClassesRoot, item), ReadStoredValue(kClassesRoot, previousItem));
+  StoredValue record = RecordBeforeWrite(ReadStoredValue(kClassesRoot, item), ReadStoredValue(kClassesRoot, previousItem),
+                                         StoredValue::Text(value));
   if (record.exists && !WriteStoredValue(kClassesRoot, previousItem, record)) return false;
   return WriteRegistryItem(kClassesRoot, item, value);
 }

@@ -23,8 +23,8 @@ std::string PreviousItem(std::string_view defaultValueItem) {
   return item;
 }
 
-StoredValue RecordBeforeWrite(const StoredValue& current, const StoredValue& record) {
-  if (record.exists) return StoredValue{};
+StoredValue RecordBeforeWrite(const StoredValue& current, const StoredValue& record, const StoredValue& written) {
+  if (record.exists || current == written) return StoredValue{};
   if (current.exists) return current;
   StoredValue marker;
   marker.exists = true;

@@ -1,12 +1,13 @@
 // What Add keeps of the values it overwrites, and what Remove puts back.
 //
-// Before Add writes one of an association's default values, it leaves a
-// record beside it in the same key, under kPreviousValueName: a copy of the
-// value that was there (its own type and bytes, so a REG_EXPAND_SZ command
-// still expands once it is back), or, when there was none, the absence
-// marker (REG_NONE, no bytes). Only the first Add leaves a record; a later
-// one keeps it, so the record always tells what was there before the
-// program touched the value. Remove acts only where it finds a record:
+// Before Add writes over one of an association's default values, it leaves
+// a record beside it in the same key, under kPreviousValueName: a copy of
+// the value that was there (its own type and bytes, so a REG_EXPAND_SZ
+// command still expands once it is back), or, when there was none, the
+// absence marker (REG_NONE, no bytes). A value that already holds what Add
+// writes needs no record. Only the first Add leaves a record; a later one
+// keeps it, so the record always tells what was there before the program
+// touched the value. Remove acts only where it finds a record:
 // it puts the copy back, or deletes the value when the marker says there
 // was none, and deletes the record. A value without a record was never
 // written by Add and is left alone.
@@ -41,9 +42,10 @@ struct StoredValue {
 // The item text of the record beside a default-value item ("key\").
 std::string PreviousItem(std::string_view defaultValueItem);
 
-// The record Add leaves before it writes over current, or nothing (a value
-// with exists == false) when a record is there already.
-StoredValue RecordBeforeWrite(const StoredValue& current, const StoredValue& record);
+// The record Add leaves before it writes `written` over current, or nothing
+// (a value with exists == false) when a record is there already or current
+// holds `written` already.
+StoredValue RecordBeforeWrite(const StoredValue& current, const StoredValue& record, const StoredValue& written);
 
 enum class RestoreStep {
   kLeave,         // no record: the value is not ours to touch

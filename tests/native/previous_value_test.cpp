@@ -11,19 +11,22 @@ const StoredValue kAbsenceMarker{true, kRegNone, ""};
 StoredValue Expand(const std::string& text) { return {true, kRegExpandSz, text + '\0'}; }
 
 TEST(RecordBeforeWrite, KeepsWhatWasThereOnlyTheFirstTime) {
+  const StoredValue written = StoredValue::Text("txtfile");
   struct Case { const char* what; StoredValue current, record, expected; } cases[] = {
       {"a text that differs", StoredValue::Text("notepad.exe %1"), kAbsent, StoredValue::Text("notepad.exe %1")},
-      // The system's own .txt already names txtfile: Remove must give it back.
-      {"the same text as Add writes", StoredValue::Text("txtfile"), kAbsent, StoredValue::Text("txtfile")},
       {"another type, bytes as they are", Expand("%SystemRoot%\\a.exe %1"), kAbsent, Expand("%SystemRoot%\\a.exe %1")},
+      {"the same text as another type", Expand("txtfile"), kAbsent, Expand("txtfile")},
       {"an empty text", StoredValue::Text(""), kAbsent, StoredValue::Text("")},
       {"no value", kAbsent, kAbsent, kAbsenceMarker},
+      // The system's own .txt already names txtfile: nothing is replaced,
+      // and without a record Remove leaves it as it is.
+      {"the value Add writes", written, kAbsent, kAbsent},
       // A second Add keeps the first record, whatever it finds.
       {"second Add over a kept text", StoredValue::Text("ours"), StoredValue::Text("theirs"), kAbsent},
       {"second Add over a kept absence", StoredValue::Text("ours"), kAbsenceMarker, kAbsent},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RecordBeforeWrite(c.current, c.record), c.expected) << c.what;
+    EXPECT_EQ(RecordBeforeWrite(c.current, c.record, written), c.expected) << c.what;
   }
 }
 
