@@ -17,6 +17,11 @@ HKEY RootKeyOf(RegistryRoot root) {
 }
 
 bool WriteRegistryItem(RegistryRoot root, const std::string& item, const std::string& value) {
+  // The size counts the NUL, so the empty text stores one NUL byte.
+  return WriteStoredValue(root, item, StoredValue::Text(value));
+}
+
+bool WriteStoredValue(RegistryRoot root, const std::string& item, const StoredValue& value) {
   HKEY rootKey = RootKeyOf(root);
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
@@ -24,10 +29,9 @@ bool WriteRegistryItem(RegistryRoot root, const std::string& item, const std::st
       key.Create(rootKey, path.key.c_str()) != ERROR_SUCCESS) {
     return false;
   }
-  // The size counts the NUL, so the empty text stores one NUL byte.
-  LONG stored = RegSetValueExA(key.get(), path.valueName.c_str(), 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(value.c_str()),
-                               static_cast<DWORD>(value.size() + 1));
+  LONG stored = RegSetValueExA(key.get(), path.valueName.c_str(), 0, value.type,
+                               reinterpret_cast<const BYTE*>(value.bytes.data()),
+                               static_cast<DWORD>(value.bytes.size()));
   return stored == ERROR_SUCCESS;
 }
 
@@ -46,20 +50,55 @@ bool DeleteRegistryItem(RegistryRoot root, const std::string& item) {
 }
 
 bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* value) {
+  return StoredText(ReadStoredValue(root, item), value);
+}
+
+StoredValue ReadStoredValue(RegistryRoot root, const std::string& item) {
+  StoredValue value;
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  if (key.Open(RootKeyOf(root), path.key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+  if (key.Open(RootKeyOf(root), path.key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return value;
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(key.get(), path.valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ)) {
-    return false;
+  if (RegQueryValueExA(key.get(), path.valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    return value;
   }
-  std::vector<char> data(size + 1, '\0');  // room for a NUL the value may lack
+  std::vector<char> data(size);
+  // The value may grow between the calls; then it counts as unreadable.
   if (RegQueryValueExA(key.get(), path.valueName.c_str(), nullptr, &type,
                        reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
-    return false;
+    return value;
   }
-  value->assign(data.data());  // up to the first NUL
-  return true;
+  value.exists = true;
+  value.type = type;
+  value.bytes.assign(data.data(), size);
+  return value;
+}
+
+bool DeleteRegistryValue(RegistryRoot root, const std::string& item) {
+  ItemPath path = SplitItemPath(item);
+  RegistryKey key;
+  LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_WRITE);
+  if (opened == ERROR_FILE_NOT_FOUND) return true;
+  if (opened != ERROR_SUCCESS) return false;
+  LONG deleted = RegDeleteValueA(key.get(), path.valueName.c_str());
+  return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
+
+bool DeleteEmptyRegistryKey(RegistryRoot root, const std::string& item) {
+  HKEY rootKey = RootKeyOf(root);
+  ItemPath path = SplitItemPath(item);
+  if (path.key.empty()) return false;  // never the root itself
+  {
+    RegistryKey key;
+    if (key.Open(rootKey, path.key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+        subkeys != 0 || values != 0) {
+      return false;
+    }
+  }
+  return RegDeleteKeyA(rootKey, path.key.c_str()) == ERROR_SUCCESS;
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "association/previous_value.h"
+
 // 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER,
 // 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS; any other number HKEY_CURRENT_USER.
 using RegistryRoot = int;
@@ -26,3 +28,19 @@ bool DeleteRegistryItem(RegistryRoot root, const std::string& item);
 // Reads a REG_SZ or REG_EXPAND_SZ value. False, *value untouched, when the
 // key or value is missing, has another type, or cannot be read.
 bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* value);
+
+// The value of any type with its raw bytes; exists == false when the key or
+// the value is missing or cannot be read.
+StoredValue ReadStoredValue(RegistryRoot root, const std::string& item);
+
+// Stores the value with its own type and bytes, opening the key or creating
+// it with its missing parents. True when the value was stored.
+bool WriteStoredValue(RegistryRoot root, const std::string& item, const StoredValue& value);
+
+// Deletes the value only, never the key. True when the value is gone
+// afterwards: deleted now, or not there (nor its key) to begin with.
+bool DeleteRegistryValue(RegistryRoot root, const std::string& item);
+
+// Deletes the key that the item text names ("key\" and any value name)
+// when it holds no value and no subkey. True when it was deleted.
+bool DeleteEmptyRegistryKey(RegistryRoot root, const std::string& item);

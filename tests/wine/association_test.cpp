@@ -115,22 +115,21 @@ TEST_F(AssociationTest, RefusedExtensionsTouchNothing) {
                Default("exefile\\DefaultIcon") == "C:\\i.ico");
 }
 
-TEST_F(AssociationTest, RemoveAfterAddUntiesTheExtension) {
+TEST_F(AssociationTest, RemoveAfterAddLeavesNothingOfAFreshExtension) {
   std::string ext = FreshExtension();
   ApplyAddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico");
   DismissedBox box = RunDismissingBox(kInformationCaption, [&] { RemoveAssociation(ext); });
   EXPECT_EQ(box.text, messages::kRemoveSucceeded);
-  EXPECT_FALSE(HasDefault("." + ext));
-  EXPECT_FALSE(HasDefault(ext + "file\\shell\\open\\command"));
-  // The type key still has DefaultIcon below it, so the registry keeps it.
-  EXPECT_EQ(Default(ext + "file\\DefaultIcon"), "C:\\Icons\\t.ico");
+  // Every value was absent before Add, so every key ends empty and goes.
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
 }
 
-TEST_F(AssociationTest, RemoveTwiceDeletesTheEmptyKeys) {
+TEST_F(AssociationTest, RemoveTwiceSucceedsAndLeavesNothing) {
   std::string ext = FreshExtension();
   ApplyAddAssociation(ext, "C:\\Tools\\view.exe", "");
   EXPECT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
-  // Second run: no values left, so the key deletions go through.
+  // Second run: nothing of ours is left to undo.
   EXPECT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
@@ -146,9 +145,10 @@ TEST_F(AssociationTest, RemoveLeavesAnExtensionTakenByAnotherProgram) {
 
 TEST_F(AssociationTest, RemoveMatchesOurTypeWhateverItsLetterCase) {
   std::string ext = FreshExtension();
+  ApplyAddAssociation(ext, "C:\\Tools\\view.exe", "");
   SetText(HKEY_CLASSES_ROOT, "." + ext, "", "TNV" + ext.substr(3) + "FILE");
   EXPECT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
-  EXPECT_FALSE(HasDefault("." + ext));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
 }
 
 TEST_F(AssociationTest, RemoveNeverAssociatedReportsSuccess) {

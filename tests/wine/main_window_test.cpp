@@ -63,19 +63,53 @@ TEST_F(MainWindowTest, WindowIsCentredWithItsFixedFrame) {
   EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(window_, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
 }
 
-TEST_F(MainWindowTest, ControlsMatchTheTable) {
-  for (int i = 0; i < kControlCount; ++i) {
-    const ControlDefinition& control = kControls[i];
+// The twelve controls as the window must have them, written out here rather
+// than read from the table the window is built from, so that a wrong place,
+// size or style in that table shows.
+enum class Expect { kButton, kEdit, kLabel, kPicture, kHidden };
+constexpr DWORD kChild = WS_CHILD | WS_CLIPSIBLINGS;
+constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
+constexpr DWORD kEdit = kChild | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+struct ExpectedControl {
+  const char* name;
+  Expect kind;
+  int id, left, top, width, height;
+  const char* text;
+  DWORD style, exStyle;
+};
+const ExpectedControl kExpectedControls[] = {
+    {"按钮_添加关联", Expect::kButton, 100, 147, 174, 80, 32, "添加关联", kButton, 0},
+    {"按钮_解除关联", Expect::kButton, 110, 291, 173, 80, 32, "解除关联", kButton, 0},
+    {"图片框1", Expect::kPicture, 120, 340, 96, 56, 48, "", kChild | WS_BORDER, 0},
+    {"标签1", Expect::kLabel, 130, 247, 97, 80, 48, "关联的图标：", kChild, 0},
+    {"编辑框1", Expect::kEdit, 140, 117, 19, 280, 32, "", kEdit, WS_EX_CLIENTEDGE},
+    {"标签2", Expect::kLabel, 150, 21, 19, 88, 40, "关联的程序：", kChild, 0},
+    {"按钮_打开关联程序", Expect::kButton, 160, 413, 19, 72, 32, "打开", kButton, 0},
+    {"按钮_加载图片", Expect::kButton, 170, 413, 95, 72, 48, "加载图标", kButton, 0},
+    {"通用对话框1", Expect::kHidden, 180, 288, 64, 24, 16, "", kChild, 0},
+    {"标签3", Expect::kLabel, 190, 21, 113, 104, 24, "关联的文件后缀：", kChild, 0},
+    {"编辑框_关联的文件后缀", Expect::kEdit, 200, 128, 105, 96, 32, "", kEdit, WS_EX_CLIENTEDGE},
+    // The notes: a blank first line, then the two notes, each after a space.
+    {"标签4", Expect::kLabel, 210, 16, 224, 472, 48,
+     " \r\n 注意事项一：关联的文件后缀请不要写上“。”不然无法关联成功\r\n"
+     " 注意事项二：关联成功和清除关联后，多需要注销系统，否则看不到效果",
+     kChild | WS_BORDER, 0},
+};
+
+TEST_F(MainWindowTest, ControlsAreWhereAndWhatTheyMustBe) {
+  int children = 0;
+  for (HWND c = GetWindow(window_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++children;
+  EXPECT_EQ(children, 12);
+  for (const ExpectedControl& control : kExpectedControls) {
     SCOPED_TRACE(control.name);
-    HWND c = Control(ControlIndex(i));
+    HWND c = GetDlgItem(window_, control.id);
     ASSERT_NE(c, nullptr);
     RECT r = RectInParent(c);
     EXPECT_EQ(r.left, control.left);
     EXPECT_EQ(r.top, control.top);
     EXPECT_EQ(r.right - r.left, control.width);
     EXPECT_EQ(r.bottom - r.top, control.height);
-    EXPECT_EQ(GetDlgCtrlID(c), 100 + 10 * i);
-    bool shown = control.kind != ControlKind::kDialogHolder;
+    bool shown = control.kind != Expect::kHidden;
     EXPECT_EQ(IsWindowVisible(c) != FALSE, shown);
     EXPECT_EQ(DWORD(GetWindowLongA(c, GWL_STYLE)) & ~WS_VISIBLE, control.style);
     EXPECT_EQ(DWORD(GetWindowLongA(c, GWL_EXSTYLE)), control.exStyle);
@@ -85,29 +119,25 @@ TEST_F(MainWindowTest, ControlsMatchTheTable) {
     }
     char cls[64] = {};
     GetClassNameA(c, cls, sizeof cls);
-    if (control.kind == ControlKind::kPushButton) {
+    if (control.kind == Expect::kButton) {
       EXPECT_STREQ(cls, "Button");
     }
-    if (control.kind == ControlKind::kEditBox) {
+    if (control.kind == Expect::kEdit) {
       EXPECT_STREQ(cls, "Edit");
+      EXPECT_EQ(SendMessageA(c, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
     }
-    if (control.kind == ControlKind::kLabel || control.kind == ControlKind::kPictureBox) {
+    if (control.kind == Expect::kLabel || control.kind == Expect::kPicture) {
       EXPECT_EQ(GetClassLongPtrA(c, GCL_STYLE), ULONG_PTR(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
       EXPECT_EQ(GetClassLongPtrA(c, GCLP_HBRBACKGROUND), 0u);
     }
   }
-  // The notes: a blank first line, then the two notes, each after a space.
-  EXPECT_EQ(ReadControlText(Control(k标签4)),
-            " \r\n 注意事项一：关联的文件后缀请不要写上“。”不然无法关联成功\r\n"
-            " 注意事项二：关联成功和清除关联后，多需要注销系统，否则看不到效果");
-  EXPECT_EQ(SendMessageA(Control(k编辑框1), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
 }
 
 TEST_F(MainWindowTest, ControlsAreStackedInReverseCreationOrder) {
   int expected = kControlCount - 1;
   for (HWND c = GetWindow(window_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), --expected) {
     ASSERT_GE(expected, 0);
-    EXPECT_EQ(GetDlgCtrlID(c), kControls[expected].id);
+    EXPECT_EQ(GetDlgCtrlID(c), 100 + 10 * expected);
   }
   EXPECT_EQ(expected, -1);
 }

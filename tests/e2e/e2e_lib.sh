@@ -1,0 +1,72 @@
+# Shared by the end-to-end scripts: run the program and the probe in the
+# build's prefix, wait for windows, click and type with X input. Sourced;
+# expects $probe (window_probe.exe) and TARNOVA_SOURCE_DIR.
+. "$TARNOVA_SOURCE_DIR/scripts/wine-env.sh"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+wine_run() { env LC_ALL=zh_CN.UTF-8 wine "$@" 2>/dev/null | tr -d '\r'; }
+probe() { wine_run "$probe" "$@"; }
+
+# Waits (up to ~10 s) until the probe's command succeeds.
+wait_for() {
+  for _ in $(seq 50); do probe "$@" >/dev/null && return 0; sleep 0.2; done
+  return 1
+}
+
+click_control() {  # control id
+  local xy; xy=$(probe point "$1") || { fail "no control $1"; return 1; }
+  xdotool mousemove $xy click 1
+  sleep 0.3
+}
+
+type_into() {  # control id, text
+  click_control "$1"
+  xdotool type --delay 20 "$2"
+  sleep 0.3
+}
+
+# Reads the message box, presses OK with the keyboard as a user would.
+answer_box() {  # expected text
+  wait_for box info || { fail "no message box"; return; }
+  local text; text=$(probe box info)
+  [ "$text" = "$1" ] || fail "message was [$text], expected [$1]"
+  xdotool key Return
+  for _ in $(seq 50); do probe box info >/dev/null || return 0; sleep 0.1; done
+  fail "message box did not close"
+}
+
+# Starts the program and waits for its window; sets $pid.
+start_program() {  # tarnova.exe
+  env LC_ALL=zh_CN.UTF-8 wine "$1" 2>/dev/null &
+  pid=$!
+  wait_for exists TarnovaV1.0 || { fail "the window did not appear"; return 1; }
+  sleep 0.5
+}
+
+# Esc in the extension box closes the window; the program must end with 0.
+close_program() {
+  click_control 200
+  xdotool key Escape
+  local code=
+  for _ in $(seq 50); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; code=$?; break; fi
+    sleep 0.2
+  done
+  [ "$code" = 0 ] || fail "exit code [$code] after Esc"
+  [ -n "$code" ] || kill "$pid" 2>/dev/null
+}
+
+# The key and its subkeys as reg.exe exports them, into a file; empty for a
+# missing key.
+reg_export() {  # key, file
+  rm -f "$2"
+  wine_run reg export "$1" "$(wine_cmd winepath -w "$2" 2>/dev/null)" /y >/dev/null
+  [ -f "$2" ] || : >"$2"
+}
+
+finish() {  # test name
+  if [ "$failures" -eq 0 ]; then echo "$1: all steps passed"; exit 0; fi
+  echo "$1: $failures step(s) failed"
+  exit 1
+}
