@@ -1,11 +1,11 @@
 #include "association/association.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "association/association_rules.h"
 #include "association/messages.h"
 #include "association/registry_item.h"
+#include "association/shell_notification.h"
 #include "ui/information_box.h"
 
 namespace {
@@ -27,7 +27,7 @@ bool NamesExistingFile(const std::string& path) {
 }
 
 // Lets Explorer refresh its icons and verbs without a log-off.
-void TellShellAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
+void TellShellAssociationsChanged() { NotifyShellAssociationsChanged(); }
 
 // Writes value over the default-value item after leaving the record of what
 // was there (previous_value.h). When the record cannot be left, nothing is

@@ -14,6 +14,7 @@
 
 #include "association/association.h"
 #include "association/messages.h"
+#include "association/shell_notification.h"
 #include "preview_pixels.h"
 #include "support/gdi_objects.h"
 #include "support/process_handles.h"
@@ -126,6 +127,9 @@ class StressTest : public PreviewBoxTest {
   }
 };
 
+int shellNotifications = 0;
+void CountNotification() { ++shellNotifications; }
+
 TEST_F(StressTest, AddAndRemoveTenThousandTimes) {
   const std::string ext = "tarnovastress";
   DeleteTree(HKEY_CLASSES_ROOT, "." + ext);
@@ -136,13 +140,24 @@ TEST_F(StressTest, AddAndRemoveTenThousandTimes) {
   };
   // The first cycle lets the system open what it keeps for good.
   cycle();
-  const Holdings before = Take();
-  const double start = NowMs();
+  // With the real shell notification (some 40 ms each under Wine)...
+  Holdings before = Take();
+  double start = NowMs();
+  const int kNotifiedCycles = 100;
+  for (int i = 0; i < kNotifiedCycles && !HasFailure(); ++i) cycle();
+  Finish("add/remove cycles, shell notified", kNotifiedCycles, start, before, false);
+  // ...and the long batch with a counter in its place.
+  shellNotifications = 0;
+  UseShellNotification(CountNotification);
+  before = Take();
+  start = NowMs();
   const int kCycles = 10000;
   for (int i = 0; i < kCycles && !HasFailure(); ++i) cycle();
+  UseShellNotification(nullptr);
   Finish("add/remove cycles", kCycles, start, before, false);
-  EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, "." + ext).valueExists);
-  EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command").valueExists);
+  EXPECT_EQ(shellNotifications, 2 * kCycles);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
   DeleteTree(HKEY_CLASSES_ROOT, "." + ext);
   DeleteTree(HKEY_CLASSES_ROOT, ext + "file");
 }
