@@ -300,6 +300,11 @@ TEST_F(GifPlayerTest, GifsThatCannotBeShownClearTheBox) {
   ASSERT_FALSE(still.empty());
   Bytes hugeScreen = still;
   hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = 0xFF;  // 65535 x 65535
+  // 8192 x 8192 fits a canvas (256 MB), but no data of a few dozen bytes can
+  // fill a screen that large.
+  Bytes emptyScreen = still;
+  emptyScreen[6] = emptyScreen[8] = 0x00;
+  emptyScreen[7] = emptyScreen[9] = 0x20;
   struct Case {
     const char* name;
     Bytes bytes;
@@ -311,6 +316,7 @@ TEST_F(GifPlayerTest, GifsThatCannotBeShownClearTheBox) {
         0, 0,  // background index, aspect
         1, 2, 3, 4, 5, 6}},  // the table, and nothing after it
       {"screen too large for a canvas", hugeScreen},
+      {"screen larger than the data can fill", emptyScreen},
   };
   const std::set<DWORD> before = ThreadIds();
   for (const Case& c : cases) {
