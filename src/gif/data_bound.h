@@ -7,8 +7,9 @@
 
 namespace gif {
 
-// Every code is at least 3 bits wide (minimum code size 2) and stands for at
-// most 4096 pixels, the longest string a full table holds.
-inline uint64_t MostPixelsFromData(size_t bytes) { return (uint64_t{bytes} * 8 / 3 + 1) * 4096; }
+// A code read w bits wide names an entry below 2^w, which stands for at most
+// 2^w pixels; 2^w / w is largest for the widest codes, 12 bits, so no bit
+// stands for more than 4096 / 12 pixels. One code more covers the rounding.
+inline uint64_t MostPixelsFromData(size_t bytes) { return (uint64_t{bytes} * 8 / 12 + 1) * 4096; }
 
 }  // namespace gif

@@ -221,9 +221,9 @@ TEST(GifReader, ImageFieldsAndColours) {
   EXPECT_TRUE((image.transparent_color == gif::Rgb{0, 0, 0}));
 }
 
-// An image larger than the data after its descriptor could code (every code
-// at least 3 bits, at most 4096 pixels each) is read as an image of size 0,
-// before its pixels are allocated.
+// An image larger than the data after its descriptor could code (a code w
+// bits wide stands for at most 2^w pixels, so a bit for at most 4096 / 12) is
+// read as an image of size 0, before its pixels are allocated.
 TEST(GifReader, ImagesTheDataCannotFillHaveNoPixels) {
   struct Case {
     const char* name;
@@ -232,9 +232,9 @@ TEST(GifReader, ImagesTheDataCannotFillHaveNoPixels) {
   } cases[] = {
       {"8192 x 8192 from a few bytes", 8192, 8192, false},
       {"65535 x 65535", 65535, 65535, false},
-      // 6 bytes follow the descriptor: (6 * 8 / 3 + 1) * 4096 = 69632 pixels.
-      {"8704 x 8 = 69632 pixels", 8704, 8, true},
-      {"8705 x 8 = 69640 pixels", 8705, 8, false},
+      // 6 bytes follow the descriptor: (6 * 8 / 12 + 1) * 4096 = 20480 pixels.
+      {"2560 x 8 = 20480 pixels", 2560, 8, true},
+      {"2561 x 8 = 20488 pixels", 2561, 8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
