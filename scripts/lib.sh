@@ -6,7 +6,7 @@ TARNOVA_BUILD=${TARNOVA_BUILD:-$TARNOVA_ROOT/build}
 
 # Debian packages the build and the tests use.
 TARNOVA_PACKAGES=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
   wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
@@ -46,6 +46,11 @@ build_all() {
   build_tree win64 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-x86_64.cmake"
   # The 32-bit program must compile too; its tests are not run.
   build_tree win32 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-i686.cmake" -DTARNOVA_TESTS=OFF
+}
+
+# The fuzz entry points as libFuzzer programs (clang, ASan, UBSan): build/fuzz.
+build_fuzz() {
+  build_tree fuzz -DTARNOVA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 
 # Starts an Xvfb of our own and exports DISPLAY; stopped by stop_display.

@@ -1,11 +1,11 @@
 #include "association/association.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "association/association_rules.h"
 #include "association/messages.h"
 #include "association/registry_item.h"
+#include "association/shell_notification.h"
 #include "ui/information_box.h"
 
 namespace {
@@ -27,27 +27,48 @@ bool NamesExistingFile(const std::string& path) {
 }
 
 // Lets Explorer refresh its icons and verbs without a log-off.
-void TellShellAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
+void TellShellAssociationsChanged() { NotifyShellAssociationsChanged(); }
 
 // Writes value over the default-value item after leaving the record of what
 // was there (previous_value.h). When the record cannot be left, nothing is
 // written: the value it would replace would be lost.
 bool WriteKeepingPrevious(const std::string& item, const std::string& value) {
   std::string previousItem = PreviousItem(item);
-  StoredValue record = RecordBeforeWrite(ReadStoredValue(kClassesRoot, item), ReadStoredValue(kClassesRoot, previousItem),
-                                         StoredValue::Text(value));
+  StoredValue current, kept;
+  if (!ReadStoredValueOrFail(kClassesRoot, item, &current) ||
+      !ReadStoredValueOrFail(kClassesRoot, previousItem, &kept)) {
+    return false;  // what is there is not known, so it cannot be kept
+  }
+  StoredValue record = RecordBeforeWrite(current, kept, StoredValue::Text(value));
   if (record.exists && !WriteStoredValue(kClassesRoot, previousItem, record)) return false;
   return WriteRegistryItem(kClassesRoot, item, value);
 }
 
-bool HasPreviousRecord(const std::string& item) { return ReadStoredValue(kClassesRoot, PreviousItem(item)).exists; }
+// Whether the item has a record, in *has; false when that cannot be read.
+bool HasPreviousRecord(const std::string& item, bool* has) {
+  StoredValue record;
+  if (!ReadStoredValueOrFail(kClassesRoot, PreviousItem(item), &record)) return false;
+  *has = record.exists;
+  return true;
+}
+
+// Another program has tied the extension to a type of its own since Add.
+// False when the extension's value cannot be read.
+bool ExtensionTakenByOthers(const std::string& ext, bool* taken) {
+  StoredValue current;
+  if (!ReadStoredValueOrFail(kClassesRoot, ExtensionItem(ext), &current)) return false;
+  std::string type;
+  *taken = current.exists && !(StoredText(current, &type) && NamesProgramTypeOf(type, ext));
+  return true;
+}
 
 // Puts back what Add replaced in the default-value item, as its record says.
 // The record goes last, so a failed step can be retried. False when a
 // registry call failed.
 bool PutBackPrevious(const std::string& item, bool takenByOthers) {
   std::string previousItem = PreviousItem(item);
-  StoredValue record = ReadStoredValue(kClassesRoot, previousItem);
+  StoredValue record;
+  if (!ReadStoredValueOrFail(kClassesRoot, previousItem, &record)) return false;
   switch (RestoreStepFor(record, takenByOthers)) {
     case RestoreStep::kLeave:
       return true;
@@ -63,11 +84,24 @@ bool PutBackPrevious(const std::string& item, bool takenByOthers) {
   return DeleteRegistryValue(kClassesRoot, previousItem);
 }
 
-// Another program has tied the extension to a type of its own since Add.
-bool ExtensionTakenByOthers(const std::string& ext) {
-  StoredValue current = ReadStoredValue(kClassesRoot, ExtensionItem(ext));
-  std::string type;
-  return current.exists && !(StoredText(current, &type) && NamesProgramTypeOf(type, ext));
+// The extension's value as its record says, unless it cannot be told whether
+// another program has taken it since.
+bool PutBackExtension(const std::string& ext) {
+  bool taken = false;
+  return ExtensionTakenByOthers(ext, &taken) && PutBackPrevious(ExtensionItem(ext), taken);
+}
+
+// From the deepest key up, those keys of the association that hold nothing
+// (no value, no subkey); keys that hold values or subkeys of others stay.
+// Also when no record is left, so that a retry after a Remove that failed
+// half-way takes away the keys it left empty.
+bool DeleteEmptyKeys(const std::string& ext) {
+  bool ok = DeleteEmptyRegistryKey(kClassesRoot, OpenCommandItem(ext));
+  ok = DeleteEmptyRegistryKey(kClassesRoot, OpenKeyItem(ext)) && ok;
+  ok = DeleteEmptyRegistryKey(kClassesRoot, ShellKeyItem(ext)) && ok;
+  ok = DeleteEmptyRegistryKey(kClassesRoot, DefaultIconItem(ext)) && ok;
+  ok = DeleteEmptyRegistryKey(kClassesRoot, ProgramTypeItem(ext)) && ok;
+  return DeleteEmptyRegistryKey(kClassesRoot, ExtensionItem(ext)) && ok;
 }
 
 }  // namespace
@@ -86,22 +120,20 @@ const char* ApplyAddAssociation(const std::string& ext, const std::string& progr
 const char* ApplyRemoveAssociation(const std::string& ext) {
   if (const char* refusal = RefusalFor(ext)) return refusal;
   // Without a record Add never wrote here: whatever is there belongs to
-  // someone else (the system's own txtfile, say) and stays as it is.
-  if (!HasPreviousRecord(OpenCommandItem(ext)) && !HasPreviousRecord(DefaultIconItem(ext)) &&
-      !HasPreviousRecord(ExtensionItem(ext))) {
-    return messages::kRemoveSucceeded;
+  // someone else (the system's own txtfile, say) and stays as it is; only
+  // keys that hold nothing at all go.
+  bool command = false, icon = false, extension = false;
+  if (!HasPreviousRecord(OpenCommandItem(ext), &command) || !HasPreviousRecord(DefaultIconItem(ext), &icon) ||
+      !HasPreviousRecord(ExtensionItem(ext), &extension)) {
+    return messages::kRemoveFailed;
   }
-  // From the deepest key up. A key goes only once it is empty, so keys that
-  // hold values or subkeys of others stay.
-  bool ok = PutBackPrevious(OpenCommandItem(ext), false);
-  DeleteEmptyRegistryKey(kClassesRoot, OpenCommandItem(ext));
-  DeleteEmptyRegistryKey(kClassesRoot, OpenKeyItem(ext));
-  DeleteEmptyRegistryKey(kClassesRoot, ShellKeyItem(ext));
-  ok = PutBackPrevious(DefaultIconItem(ext), false) && ok;
-  DeleteEmptyRegistryKey(kClassesRoot, DefaultIconItem(ext));
-  DeleteEmptyRegistryKey(kClassesRoot, ProgramTypeItem(ext));
-  ok = PutBackPrevious(ExtensionItem(ext), ExtensionTakenByOthers(ext)) && ok;
-  DeleteEmptyRegistryKey(kClassesRoot, ExtensionItem(ext));
+  bool ok = true;
+  if (command || icon || extension) {
+    ok = PutBackPrevious(OpenCommandItem(ext), false);
+    ok = PutBackPrevious(DefaultIconItem(ext), false) && ok;
+    ok = PutBackExtension(ext) && ok;
+  }
+  ok = DeleteEmptyKeys(ext) && ok;
   if (!ok) return messages::kRemoveFailed;
   TellShellAssociationsChanged();
   return messages::kRemoveSucceeded;

@@ -26,6 +26,11 @@ std::string Joined(std::string_view a, std::string_view b) {
 ExtensionCheck CheckExtension(std::string_view ext) {
   if (ext.empty() || ext[0] == '.') return ExtensionCheck::kInvalid;
   for (size_t i = 0; i < ext.size(); i += text::CharLength(ext, i)) {
+    // Half a double-byte character at the end would take the "\\" that
+    // follows it in the item texts for its second byte: the items would split
+    // in the wrong place.
+    if (text::IsLeadByte(static_cast<unsigned char>(ext[i])) && text::CharLength(ext, i) == 1)
+      return ExtensionCheck::kInvalid;
     // The second byte of a double-byte character is part of a letter, even
     // when it equals '\\' or '|'.
     if (text::CharLength(ext, i) == 1 && IsForbiddenInExtension(static_cast<unsigned char>(ext[i])))

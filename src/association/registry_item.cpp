@@ -29,7 +29,7 @@ bool WriteStoredValue(RegistryRoot root, const std::string& item, const StoredVa
       key.Create(rootKey, path.key.c_str()) != ERROR_SUCCESS) {
     return false;
   }
-  LONG stored = RegSetValueExA(key.get(), path.valueName.c_str(), 0, value.type,
+  LONG stored = Registry().setValue(key.get(), path.valueName.c_str(), 0, value.type,
                                reinterpret_cast<const BYTE*>(value.bytes.data()),
                                static_cast<DWORD>(value.bytes.size()));
   return stored == ERROR_SUCCESS;
@@ -42,10 +42,10 @@ bool DeleteRegistryItem(RegistryRoot root, const std::string& item) {
   {
     RegistryKey key;
     if (key.Open(rootKey, path.key.c_str(), KEY_WRITE) == ERROR_SUCCESS) {
-      deleted = RegDeleteValueA(key.get(), path.valueName.c_str()) == ERROR_SUCCESS;
+      deleted = Registry().deleteValue(key.get(), path.valueName.c_str()) == ERROR_SUCCESS;
     }
   }
-  if (!deleted) deleted = RegDeleteKeyA(rootKey, item.c_str()) == ERROR_SUCCESS;
+  if (!deleted) deleted = Registry().deleteKey(rootKey, item.c_str()) == ERROR_SUCCESS;
   return deleted;
 }
 
@@ -55,24 +55,30 @@ bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* v
 
 StoredValue ReadStoredValue(RegistryRoot root, const std::string& item) {
   StoredValue value;
+  if (!ReadStoredValueOrFail(root, item, &value)) return StoredValue();
+  return value;
+}
+
+bool ReadStoredValueOrFail(RegistryRoot root, const std::string& item, StoredValue* value) {
+  *value = StoredValue();
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  if (key.Open(RootKeyOf(root), path.key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return value;
+  LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_QUERY_VALUE);
+  if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(key.get(), path.valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
-    return value;
-  }
+  LONG asked = Registry().queryValue(key.get(), path.valueName.c_str(), nullptr, &type, nullptr, &size);
+  if (asked != ERROR_SUCCESS) return asked == ERROR_FILE_NOT_FOUND;
   std::vector<char> data(size);
   // The value may grow between the calls; then it counts as unreadable.
-  if (RegQueryValueExA(key.get(), path.valueName.c_str(), nullptr, &type,
-                       reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
-    return value;
+  if (Registry().queryValue(key.get(), path.valueName.c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
+    return false;
   }
-  value.exists = true;
-  value.type = type;
-  value.bytes.assign(data.data(), size);
-  return value;
+  value->exists = true;
+  value->type = type;
+  value->bytes.assign(data.data(), size);
+  return true;
 }
 
 bool DeleteRegistryValue(RegistryRoot root, const std::string& item) {
@@ -81,24 +87,25 @@ bool DeleteRegistryValue(RegistryRoot root, const std::string& item) {
   LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_WRITE);
   if (opened == ERROR_FILE_NOT_FOUND) return true;
   if (opened != ERROR_SUCCESS) return false;
-  LONG deleted = RegDeleteValueA(key.get(), path.valueName.c_str());
+  LONG deleted = Registry().deleteValue(key.get(), path.valueName.c_str());
   return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
 }
 
 bool DeleteEmptyRegistryKey(RegistryRoot root, const std::string& item) {
   HKEY rootKey = RootKeyOf(root);
   ItemPath path = SplitItemPath(item);
-  if (path.key.empty()) return false;  // never the root itself
+  if (path.key.empty()) return true;  // never the root itself
   {
     RegistryKey key;
-    if (key.Open(rootKey, path.key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+    LONG opened = key.Open(rootKey, path.key.c_str(), KEY_QUERY_VALUE);
+    if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
     DWORD subkeys = 0;
     DWORD values = 0;
-    if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
-        subkeys != 0 || values != 0) {
+    if (Registry().queryInfoKey(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
       return false;
     }
+    if (subkeys != 0 || values != 0) return true;  // still holds something: it stays
   }
-  return RegDeleteKeyA(rootKey, path.key.c_str()) == ERROR_SUCCESS;
+  return Registry().deleteKey(rootKey, path.key.c_str()) == ERROR_SUCCESS;
 }

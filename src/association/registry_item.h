@@ -33,6 +33,11 @@ bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* v
 // the value is missing or cannot be read.
 StoredValue ReadStoredValue(RegistryRoot root, const std::string& item);
 
+// The same, telling a missing key or value (true, value->exists false) from a
+// read that failed (false, *value empty): a failed read must not pass for
+// "nothing there", or Add would record an absence and lose the value.
+bool ReadStoredValueOrFail(RegistryRoot root, const std::string& item, StoredValue* value);
+
 // Stores the value with its own type and bytes, opening the key or creating
 // it with its missing parents. True when the value was stored.
 bool WriteStoredValue(RegistryRoot root, const std::string& item, const StoredValue& value);
@@ -42,5 +47,7 @@ bool WriteStoredValue(RegistryRoot root, const std::string& item, const StoredVa
 bool DeleteRegistryValue(RegistryRoot root, const std::string& item);
 
 // Deletes the key that the item text names ("key\" and any value name)
-// when it holds no value and no subkey. True when it was deleted.
+// when it holds no value and no subkey. True when nothing failed: the key
+// was deleted, is not there, or still holds something and stays; false when
+// a registry call failed.
 bool DeleteEmptyRegistryKey(RegistryRoot root, const std::string& item);

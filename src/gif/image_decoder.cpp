@@ -1,5 +1,6 @@
 #include "gif/image_decoder.h"
 
+#include "gif/data_bound.h"
 #include "gif/gif_header.h"
 #include "gif/lzw_decoder.h"
 #include "gif/pixel_rows.h"
@@ -36,7 +37,10 @@ ImageEnd DecodeImage(const uint8_t* data, size_t size, size_t* position, const C
   out->transparent_index = control.transparent_index;
   p += kDescriptorSize;
 
-  if (static_cast<uint64_t>(out->width) * static_cast<uint64_t>(out->height) > kMaxImagePixels) {
+  // Also when the rest of the data could not code that many pixels: a
+  // descriptor of a tiny file must not take hundreds of megabytes.
+  const uint64_t pixels = static_cast<uint64_t>(out->width) * static_cast<uint64_t>(out->height);
+  if (pixels > kMaxImagePixels || pixels > MostPixelsFromData(size - p)) {
     out->width = 0;
     out->height = 0;
   }

@@ -9,7 +9,8 @@
 namespace gif {
 
 // Larger images are read as images of size 0 (nothing to draw), so that a
-// hostile descriptor cannot make us allocate more than this many bytes.
+// hostile descriptor cannot make us allocate more than this many bytes; so
+// are images larger than the rest of the data could code (data_bound.h).
 constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
 
 enum class ImageEnd {

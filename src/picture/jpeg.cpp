@@ -16,6 +16,14 @@ constexpr JDIMENSION kMaxSide = 65500;
 // makes libjpeg walk the whole picture; real files have a dozen or so.
 constexpr int kMaxScans = 1000;
 
+// Every 8 x 8 block of every component is coded with at least one Huffman
+// code of one bit or more (its DC difference), so data holding fewer bits
+// than the picture has blocks cannot be a whole picture; libjpeg would still
+// make one, grey where the data is missing, at the full claimed size.
+// Arithmetic coding can go below one bit per block, but only for a picture
+// almost without content: such a picture is refused as well.
+constexpr uint64_t kMaxBlocksPerDataByte = 8;
+
 // libjpeg hands the error manager back to error_exit; the jump target sits
 // right behind it.
 struct ErrorTrap {
@@ -83,6 +91,18 @@ bool ReadHeader(JpegJob* job, const uint8_t* data, size_t size) {
   return true;
 }
 
+// After ReadHeader: the data left after the first scan's header must be able
+// to code every block (see kMaxBlocksPerDataByte). Checked before anything
+// the size of the picture is allocated, by us or by libjpeg.
+bool DataCanCodeBlocks(const jpeg_decompress_struct& info) {
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    blocks += uint64_t{component.width_in_blocks} * component.height_in_blocks;
+  }
+  return blocks <= uint64_t{info.src->bytes_in_buffer} * kMaxBlocksPerDataByte;
+}
+
 uint8_t Ink(unsigned a, unsigned b) {
   return static_cast<uint8_t>((a * b + 127) / 255);
 }
@@ -142,6 +162,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Picture* out) {
   const jpeg_decompress_struct& info = job->info;
   if (info.output_width > kMaxSide || info.output_height > kMaxSide) return false;
   if (info.output_components != 1 && info.output_components != 3 && !IsCmyk(info)) return false;
+  if (!DataCanCodeBlocks(info)) return false;
   // AllocatePicture also holds the size to kMaxPicturePixels.
   if (!AllocatePicture(out, info.output_width, info.output_height, PixelFormat::kBgr24)) return false;
   if (!ReadLines(job, out->pixels.data())) {

@@ -9,6 +9,9 @@ namespace {
 constexpr size_t kHeaderSize = 128;
 constexpr size_t kPaletteBlock = 1 + kPaletteBytes;  // 0x0C marker, then 256 triples
 constexpr uint8_t kPaletteMarker = 0x0C;
+// The longest run is two bytes for 63 line bytes, so no data byte can stand
+// for more than 63 line bytes.
+constexpr uint64_t kMaxLineBytesPerDataByte = 63;
 
 struct PcxHeader {
   int64_t width = 0;
@@ -30,6 +33,15 @@ bool ReadHeader(const uint8_t* data, size_t size, unsigned bits, PcxHeader* head
   const uint64_t line_need = bits == 8 ? static_cast<uint64_t>(header->width)
                                        : (static_cast<uint64_t>(header->width) + 7) / 8;
   return header->bytes_per_line >= line_need;
+}
+
+// A header may claim lines that its data could never fill: refused before
+// the picture is allocated, so a tiny file cannot take hundreds of
+// megabytes. Data that merely ends early still shows what it holds.
+bool DataCanFillLines(const PcxHeader& header, size_t size) {
+  const uint64_t data_bytes = size - kHeaderSize;
+  const uint64_t most = data_bytes * kMaxLineBytesPerDataByte;
+  return header.bytes_per_line == 0 || static_cast<uint64_t>(header.height) <= most / header.bytes_per_line;
 }
 
 // Bytes of the run-length coded lines. A byte above 0xC0 repeats the next
@@ -85,6 +97,7 @@ bool DecodePcx8(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);
   PcxHeader header;
   if (!ReadHeader(data, size, 8, &header)) return false;
+  if (!DataCanFillLines(header, size)) return false;
   if (!AllocatePicture(out, header.width, header.height, PixelFormat::kIndexed8)) return false;
   SetPalette(data, size, out);
 
@@ -106,6 +119,7 @@ bool DecodePcxMono(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);
   PcxHeader header;
   if (!ReadHeader(data, size, 1, &header)) return false;
+  if (!DataCanFillLines(header, size)) return false;
   if (!AllocatePicture(out, header.width, header.height, PixelFormat::kMono)) return false;
 
   RunLengthReader reader(data + kHeaderSize, data + size);

@@ -30,6 +30,10 @@ TEST(CheckExtension, Cases) {
       {"a\tb", ExtensionCheck::kInvalid},
       {"a\x7F", ExtensionCheck::kInvalid},
       {std::string("a\0b", 3), ExtensionCheck::kInvalid},
+      // Found by fuzzing: a lead byte with no second byte would pair with the
+      // "\\" after it in ".X\\", so the item would name a value under the root.
+      {"\xCE", ExtensionCheck::kInvalid},
+      {"txt\x81", ExtensionCheck::kInvalid},
       {"exe", ExtensionCheck::kExecutableType},
       {"EXE", ExtensionCheck::kExecutableType},
       {"Com", ExtensionCheck::kExecutableType},

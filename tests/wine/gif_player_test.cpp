@@ -17,6 +17,7 @@
 
 #include "preview_pixels.h"
 #include "support/gdi_objects.h"
+#include "support/process_handles.h"
 #include "support/ui_driver.h"
 #include "ui/control_table.h"
 #include "ui/gdi_handles.h"
@@ -47,44 +48,6 @@ std::set<DWORD> Without(const std::set<DWORD>& all, const std::set<DWORD>& some)
   return rest;
 }
 
-
-// Kernel handles of this process. GetProcessHandleCount says 0 on Wine;
-// there the system's handle list is counted.
-struct SystemHandleEntry {
-  ULONG ownerPid;
-  UCHAR objectType;
-  UCHAR flags;
-  USHORT handle;
-  void* object;
-  ACCESS_MASK access;
-};
-struct SystemHandleList {
-  ULONG count;
-  SystemHandleEntry entries[1];
-};
-
-int KernelHandleCount() {
-  DWORD counted = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &counted) && counted != 0) return int(counted);
-  using Query = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
-  const auto query = reinterpret_cast<Query>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return -1;
-  const int kSystemHandleInformation = 16;
-  const LONG kInfoLengthMismatch = LONG(0xC0000004);
-  std::vector<char> buffer(1 << 16);
-  LONG status;
-  ULONG needed = 0;
-  while ((status = query(kSystemHandleInformation, buffer.data(), ULONG(buffer.size()), &needed)) ==
-         kInfoLengthMismatch) {
-    buffer.resize(buffer.size() * 2);
-  }
-  if (status != 0) return -1;
-  const auto* list = reinterpret_cast<const SystemHandleList*>(buffer.data());
-  int count = 0;
-  for (ULONG i = 0; i < list->count; ++i) count += list->entries[i].ownerPid == GetCurrentProcessId();
-  return count;
-}
 
 // ---- Pixels ----------------------------------------------------------------
 
@@ -337,6 +300,11 @@ TEST_F(GifPlayerTest, GifsThatCannotBeShownClearTheBox) {
   ASSERT_FALSE(still.empty());
   Bytes hugeScreen = still;
   hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = 0xFF;  // 65535 x 65535
+  // 8192 x 8192 fits a canvas (256 MB), but no data of a few dozen bytes can
+  // fill a screen that large.
+  Bytes emptyScreen = still;
+  emptyScreen[6] = emptyScreen[8] = 0x00;
+  emptyScreen[7] = emptyScreen[9] = 0x20;
   struct Case {
     const char* name;
     Bytes bytes;
@@ -348,6 +316,7 @@ TEST_F(GifPlayerTest, GifsThatCannotBeShownClearTheBox) {
         0, 0,  // background index, aspect
         1, 2, 3, 4, 5, 6}},  // the table, and nothing after it
       {"screen too large for a canvas", hugeScreen},
+      {"screen larger than the data can fill", emptyScreen},
   };
   const std::set<DWORD> before = ThreadIds();
   for (const Case& c : cases) {

@@ -221,6 +221,36 @@ TEST(GifReader, ImageFieldsAndColours) {
   EXPECT_TRUE((image.transparent_color == gif::Rgb{0, 0, 0}));
 }
 
+// An image larger than the data after its descriptor could code (a code w
+// bits wide stands for at most 2^w pixels, so a bit for at most 4096 / 12) is
+// read as an image of size 0, before its pixels are allocated.
+TEST(GifReader, ImagesTheDataCannotFillHaveNoPixels) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool kept;
+  } cases[] = {
+      {"8192 x 8192 from a few bytes", 8192, 8192, false},
+      {"65535 x 65535", 65535, 65535, false},
+      // 6 bytes follow the descriptor: (6 * 8 / 12 + 1) * 4096 = 20480 pixels.
+      {"2560 x 8 = 20480 pixels", 2560, 8, true},
+      {"2561 x 8 = 20488 pixels", 2561, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes gif = Cat({Header(8, 8), Descriptor(0, 0, c.width, c.height, 0),
+                           RootsOnly(2, {1}),  // code size, a sub-block of 2 bytes, end: 5 bytes
+                           kTrailer});
+    ASSERT_EQ(gif.size() - Header(8, 8).size() - Descriptor(0, 0, 1, 1, 0).size(), 5u + 1u);
+    gif::GifReader reader;
+    ASSERT_TRUE(gif::OpenGif(gif.data(), gif.size(), &reader));
+    gif::GifImage image;
+    ASSERT_TRUE(gif::ReadNextImage(reader, &image));
+    EXPECT_EQ(image.width, c.kept ? c.width : 0);
+    EXPECT_EQ(image.pixels.size(), c.kept ? size_t(c.width) * size_t(c.height) : 0u);
+  }
+}
+
 TEST(GifReader, NoColourTableAtAllGivesBlackAndWhite) {
   const Bytes gif = Cat({HeaderWithoutTable(3, 1), Descriptor(0, 0, 3, 1, 0), RootsOnly(2, {0, 1, 2}), kTrailer});
   gif::GifReader reader;

@@ -74,6 +74,12 @@ Bytes PcxHeader(uint8_t version, uint8_t bits, int16_t xmin, int16_t ymin, int16
   return h;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 Bytes Join(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -233,6 +239,8 @@ TEST(HandMadePcx, Table) {
       {"data ends after a run count", Join(kPcx8Header, {1, 2, 3, 0, 0xC2}), k8, 3, 2,
        "010101 020202 030303 000000 000000 000000"},
       {"one data byte", Join(kPcx8Header, {7}), k8, 3, 2, "070707 000000 000000 000000 000000 000000"},
+      {"63 line bytes from one data byte", Join(PcxHeader(5, 8, 0, 0, 62, 0, 1, 63), {7}), k8, 63, 1,
+       "070707" + Repeated(" 000000", 62)},
       // In a file shorter than 128 + 769 bytes the byte 769 from the end lies
       // in the header (here the last filler byte, set to 0C): no palette.
       {"short file, 0C at 769 from the end",
@@ -251,6 +259,12 @@ TEST(HandMadePcx, Table) {
       {"width 0: Xmax = Xmin - 1", Join(PcxHeader(5, 8, 10, 0, 9, 1, 1, 4), lines), k8, 0, 0, ""},
       {"negative width", Join(PcxHeader(5, 8, 10, 0, 2, 1, 1, 4), lines), k8, 0, 0, ""},
       {"negative height", Join(PcxHeader(5, 8, 0, 5, 2, -5, 1, 4), lines), k8, 0, 0, ""},
+      // The lines need more than 63 bytes per data byte (the longest run):
+      // refused before the picture is allocated.
+      {"8192 x 8192 from one data byte", Join(PcxHeader(5, 8, 0, 0, 8191, 8191, 1, 8192), {7}), k8, 0, 0, ""},
+      {"64 line bytes from one data byte", Join(PcxHeader(5, 8, 0, 0, 63, 0, 1, 64), {7}), k8, 0, 0, ""},
+      {"mono 8192 x 8192 from one data byte", Join(PcxHeader(3, 1, 0, 0, 8191, 8191, 1, 1024), {7}), k1, 0, 0,
+       ""},
       {"65536 x 65536 passes the pixel cap",
        Join(PcxHeader(5, 8, -32768, -32768, 32767, 32767, 1, 65535), lines), k8, 0, 0, ""},
       {"bits 4 given as 8-bit", Patched(Join(kPcx8Header, lines), {{3, 1, 4}}), k8, 0, 0, ""},
@@ -283,6 +297,50 @@ TEST(HandMadeOther, KindsWithoutPixelDecoder) {
   EXPECT_FALSE(picture::DecodeStillPicture(PictureKind::kBmp, nullptr, 0, &decoded));
   EXPECT_FALSE(picture::DecodeStillPicture(PictureKind::kJpeg, nullptr, 0, &decoded));
   EXPECT_FALSE(picture::DecodeStillPicture(PictureKind::kPcx8, nullptr, 0, &decoded));
+}
+
+// A baseline grey JPEG of width x height whose one scan codes a single
+// block: DC difference 0, end of block (one bit each), so the block shows
+// grey 128. It leaves 3 bytes after the scan header, room for 24 blocks.
+Bytes OneBlockJpeg(uint16_t width, uint16_t height) {
+  Bytes b = {0xFF, 0xD8,                  // SOI
+             0xFF, 0xDB, 0, 67, 0};       // DQT, length 67, 8-bit table 0
+  b.insert(b.end(), 64, 1);               //   all 64 steps 1
+  const Bytes rest = {
+      0xFF, 0xC0, 0, 11,                  // SOF0, length 11
+      8,                                  //   precision
+      static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+      static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width),
+      1,                                  //   components
+      1, 0x11, 0,                         //   id 1, sampling 1x1, table 0
+      0xFF, 0xC4, 0, 20, 0x00,            // DHT, length 20, DC table 0
+      1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // one code of 1 bit
+      0,                                  //   symbol 0: difference 0
+      0xFF, 0xC4, 0, 20, 0x10,            // DHT, length 20, AC table 0
+      1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // one code of 1 bit
+      0,                                  //   symbol 0: end of block
+      0xFF, 0xDA, 0, 8,                   // SOS, length 8
+      1, 1, 0x00,                         //   one component, id 1, tables 0/0
+      0, 63, 0,                           //   spectral 0..63, no approximation
+      0x3F,                               // data: bits 0 0, then 1s as padding
+      0xFF, 0xD9};                        // EOI
+  b.insert(b.end(), rest.begin(), rest.end());
+  return b;
+}
+
+TEST(HandMadeJpeg, DataForEveryBlock) {
+  const PictureKind k = PictureKind::kJpeg;
+  const Case cases[] = {
+      {"one block as made", OneBlockJpeg(8, 8), k, 8, 8, "808080" + Repeated(" 808080", 63)},
+      // libjpeg fills the blocks the data lacks; the data could still code
+      // one bit for each of them.
+      {"24 blocks from 3 bytes", OneBlockJpeg(192, 8), k, 192, 8, "808080" + Repeated(" 808080", 192 * 8 - 1)},
+      // Below one bit per block: refused before anything of that size is
+      // allocated (libjpeg would make a grey picture of the full size).
+      {"25 blocks from 3 bytes", OneBlockJpeg(200, 8), k, 0, 0, ""},
+      {"8192 x 8192 from 3 bytes", OneBlockJpeg(8192, 8192), k, 0, 0, ""},
+  };
+  for (const Case& c : cases) CheckCase(c);
 }
 
 TEST(HandMadeJpeg, BrokenStreams) {

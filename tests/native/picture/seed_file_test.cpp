@@ -118,22 +118,31 @@ bool SetJpegSize(Bytes* jpeg, uint16_t width, uint16_t height) {
 TEST(SeedFiles, JpegFrameSizeCap) {
   Bytes jpeg;
   ASSERT_TRUE(picture_test::ReadFileBytes(picture_test::SeedDir() + "/jpeg_grey_9x7.jpg", &jpeg));
+  // padded: bytes appended after the end, one per 8 blocks of the claimed
+  // size, as much as the smallest data of a picture that big would take.
   struct Case {
     uint16_t width, height;
+    bool padded;
     bool ok;
   } cases[] = {
-      {640, 480, true},
-      {8192, 8192, true},   // exactly 1 << 26 pixels
-      {8193, 8192, false},
-      {65500, 2000, false},
-      {65535, 1, false},    // above libjpeg's own limit of 65500
+      {640, 480, true, true},
+      {8192, 8192, true, true},    // exactly 1 << 26 pixels
+      {8193, 8192, true, false},
+      {65500, 2000, true, false},
+      {65535, 1, true, false},     // above libjpeg's own limit of 65500
+      {640, 480, false, false},    // 4800 blocks from a few hundred bytes
+      {8192, 8192, false, false},
   };
   for (const Case& c : cases) {
     Bytes patched = jpeg;
     ASSERT_TRUE(SetJpegSize(&patched, c.width, c.height));
+    if (c.padded) {
+      const size_t blocks = size_t{(c.width + 7u) / 8u} * ((c.height + 7u) / 8u);
+      patched.resize(patched.size() + blocks / 8 + 1, 0);
+    }
     picture::Picture decoded;
     const bool ok = picture::DecodeStillPicture(PictureKind::kJpeg, patched.data(), patched.size(), &decoded);
-    EXPECT_EQ(ok, c.ok) << c.width << " x " << c.height;
+    EXPECT_EQ(ok, c.ok) << c.width << " x " << c.height << (c.padded ? " padded" : "");
     if (ok) {
       EXPECT_EQ(decoded.width, c.width);
       EXPECT_EQ(decoded.height, c.height);

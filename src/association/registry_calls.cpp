@@ -1,0 +1,18 @@
+#include "association/registry_calls.h"
+
+namespace {
+
+const RegistryCalls kReal = {
+    &::RegOpenKeyExA,    &::RegCreateKeyA,  &::RegCloseKey,     &::RegQueryValueExA,
+    &::RegQueryInfoKeyA, &::RegSetValueExA, &::RegDeleteValueA, &::RegDeleteKeyA,
+};
+
+const RegistryCalls* inUse = &kReal;
+
+}  // namespace
+
+const RegistryCalls& Registry() { return *inUse; }
+
+const RegistryCalls& RealRegistryCalls() { return kReal; }
+
+void UseRegistryCalls(const RegistryCalls* calls) { inUse = calls ? calls : &kReal; }

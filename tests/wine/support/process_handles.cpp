@@ -1,0 +1,46 @@
+#include "support/process_handles.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+// The layout of SystemHandleInformation (class 16) that Wine fills in.
+struct SystemHandleEntry {
+  ULONG ownerPid;
+  UCHAR objectType;
+  UCHAR flags;
+  USHORT handle;
+  void* object;
+  ACCESS_MASK access;
+};
+struct SystemHandleList {
+  ULONG count;
+  SystemHandleEntry entries[1];
+};
+
+}  // namespace
+
+int KernelHandleCount() {
+  DWORD counted = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &counted) && counted != 0) return int(counted);
+  using Query = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  const int kSystemHandleInformation = 16;
+  const LONG kInfoLengthMismatch = LONG(0xC0000004);
+  std::vector<char> buffer(1 << 16);
+  LONG status;
+  ULONG needed = 0;
+  while ((status = query(kSystemHandleInformation, buffer.data(), ULONG(buffer.size()), &needed)) ==
+         kInfoLengthMismatch) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (status != 0) return -1;
+  const auto* list = reinterpret_cast<const SystemHandleList*>(buffer.data());
+  int count = 0;
+  for (ULONG i = 0; i < list->count; ++i) count += list->entries[i].ownerPid == GetCurrentProcessId();
+  return count;
+}
