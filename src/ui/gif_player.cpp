@@ -248,9 +248,9 @@ bool LoadGif(PictureBox& box) {
   gif->height = gif->reader.header.screen_height;
   // No canvas could hold it: no picture, rather than one that never shows.
   if (gif::CanvasByteCount(gif->width, gif->height) == 0) return false;
-  // A screen larger than all the data could fill: a tiny file must not take
-  // a canvas of hundreds of megabytes.
-  if (uint64_t(gif->width) * uint64_t(gif->height) > gif::MostPixelsFromData(gif->reader.data.size())) return false;
+  // A large screen that all the data could not fill: a tiny file must not
+  // take a canvas of hundreds of megabytes.
+  if (!gif::ScreenFitsData(gif->width, gif->height, gif->reader.data.size())) return false;
 
   gif::GifImage first;
   gif::FirstImage read;

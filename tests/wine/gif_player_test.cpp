@@ -329,6 +329,22 @@ TEST_F(GifPlayerTest, GifsThatCannotBeShownClearTheBox) {
   EXPECT_EQ(Without(ThreadIds(), before).size(), 0u);
 }
 
+TEST_F(GifPlayerTest, AScreenMuchLargerThanItsImageIsShown) {
+  // 1000 x 1000 around the still's small image: the data could never fill
+  // it, but a screen of that size is an ordinary canvas, white where no
+  // image lies.
+  Bytes wideScreen = Fixture("gif/still.gif");
+  ASSERT_FALSE(wideScreen.empty());
+  wideScreen[6] = wideScreen[8] = 0xE8;
+  wideScreen[7] = wideScreen[9] = 0x03;
+  Show(wideScreen);
+  Canvas shown = GrabPaintedBox(box_);
+  // The 12 x 10 image shrinks to about a pixel in the top-left corner.
+  EXPECT_EQ(CompareFilledRect(shown, RECT{4, 0, 4 + 46, 46}, [](Rgb) { return true; }, "the screen"), "");
+  EXPECT_TRUE(Near(shown.at(4 + 23, 23), kWhite, 0));
+  EXPECT_TRUE(Near(shown.at(4 + 45, 45), kWhite, 0));
+}
+
 // ---- Stopping ----------------------------------------------------------------
 
 TEST_F(GifPlayerTest, AnotherPictureStopsTheWorkerBeforeItShows) {
