@@ -61,7 +61,7 @@ void Ours(benchmark::State& state, const Sample* s) {
 
 void Memcpy(benchmark::State& state, const Sample* s) {
   const size_t n = s->decoded.pixels.size();
-  Bytes from(s->decoded.pixels), to(n);
+  Bytes from(s->decoded.pixels.begin(), s->decoded.pixels.end()), to(n);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), n);
     benchmark::DoNotOptimize(to.data());

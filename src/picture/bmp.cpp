@@ -2,6 +2,8 @@
 
 #include "picture/byte_order.h"
 
+#include <cstring>
+
 namespace picture {
 
 namespace {
@@ -67,24 +69,34 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
   return true;
 }
 
-// Colours of the table as blue, green, red; unused entries stay black.
+// Colours of the table as blue, green, red and a zero byte, one 32-bit
+// word each; unused entries stay black.
 struct ColourTable {
-  uint8_t bgr[kMaxColourTableEntries][3] = {};
+  uint8_t bgrx[kMaxColourTableEntries][4] = {};
 };
 
 void ReadColourTable(const uint8_t* data, const BmpLayout& layout, ColourTable* table) {
   const uint8_t* entry = data + layout.table_offset;
   for (size_t i = 0; i < layout.table_entries; ++i, entry += 4) {
-    table->bgr[i][0] = entry[0];
-    table->bgr[i][1] = entry[1];
-    table->bgr[i][2] = entry[2];
+    table->bgrx[i][0] = entry[0];
+    table->bgrx[i][1] = entry[1];
+    table->bgrx[i][2] = entry[2];
   }
 }
 
 void PutIndex(const ColourTable& table, unsigned index, uint8_t* dst) {
-  dst[0] = table.bgr[index][0];
-  dst[1] = table.bgr[index][1];
-  dst[2] = table.bgr[index][2];
+  std::memcpy(dst, table.bgrx[index], 3);
+}
+
+// Writes width three-byte pixels, each taken from the first three of four
+// bytes that pixel(x) points at. All but the last go as one four-byte store
+// whose fourth byte the next pixel overwrites, so the row's last pixel is
+// the only one written byte by byte and nothing lands past the row.
+template <typename FourBytes>
+void PutTriples(size_t width, uint8_t* dst, FourBytes pixel) {
+  if (width == 0) return;
+  for (size_t x = 0; x + 1 < width; ++x, dst += 3) std::memcpy(dst, pixel(x), 4);
+  std::memcpy(dst, pixel(width - 1), 3);
 }
 
 void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
@@ -101,22 +113,15 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
       }
       break;
     case 8:
-      for (size_t x = 0; x < width; ++x, dst += 3) PutIndex(table, src[x], dst);
+      PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
       break;
     case 24:
-      for (size_t x = 0; x < width; ++x, dst += 3, src += 3) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-      }
+      // Stored rows are already blue, green, red.
+      std::memcpy(dst, src, width * 3);
       break;
     case 32:
       // The fourth byte (alpha or unused) plays no part.
-      for (size_t x = 0; x < width; ++x, dst += 3, src += 4) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-      }
+      PutTriples(width, dst, [&](size_t x) { return src + 4 * x; });
       break;
   }
 }
@@ -127,7 +132,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);
   BmpLayout layout;
   if (data == nullptr || !ReadLayout(data, size, &layout)) return false;
-  if (!AllocatePicture(out, layout.width, layout.height, PixelFormat::kBgr24)) return false;
+  if (!ResizePicture(out, layout.width, layout.height, PixelFormat::kBgr24)) return false;
 
   ColourTable table;
   ReadColourTable(data, layout, &table);
