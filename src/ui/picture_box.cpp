@@ -83,6 +83,7 @@ void DiscardPicture(PictureBox& box) {
       break;
     default:
       box.pixels.Clear();
+      box.placed.bitmap.Reset();
       break;
   }
   box.kind = PictureKind::kNone;
@@ -145,16 +146,53 @@ void DrawIconPicture(const PictureBox& box, HDC dc) {
   DrawIconEx(dc, at.x, at.y, box.icon.get(), at.width, at.height, 0, nullptr, DI_NORMAL);
 }
 
-// Other pictures become a bitmap for this paint only.
-void DrawPixelPicture(const PictureBox& box, HDC dc) {
-  GdiObject<HBITMAP> bitmap(box.pixels.CreateBitmapFor(dc));
-  if (!bitmap.get()) return;
+// Stretches the picture into a bitmap of its placed size for dc, as a paint
+// would draw it straight into the box: the same source bitmap, stretch mode
+// and monochrome colours. The picture's full-size bitmap lives only for
+// this.
+bool MakePlacedBitmap(PictureBox& box, HDC dc, const picture::Placement& at, int mode, int bits) {
+  box.placed.bitmap.Reset();
+  GdiObject<HBITMAP> source(box.pixels.CreateBitmapFor(dc));
+  if (!source.get()) return false;
+  GdiObject<HBITMAP> placed(CreateCompatibleBitmap(dc, at.width, at.height));
+  if (!placed.get()) return false;
+  MemoryDC from(dc);
+  MemoryDC to(dc);
+  if (!from.get() || !to.get()) return false;
+  {
+    SelectedObject selectedFrom(from.get(), source.get());
+    SelectedObject selectedTo(to.get(), placed.get());
+    // Only a monochrome source takes these colours; set bits show white.
+    MonochromeColours colours(to.get(), RGB(0, 0, 0), RGB(255, 255, 255));
+    StretchModeScope stretch(to.get(), mode);
+    if (!StretchBlt(to.get(), 0, 0, at.width, at.height, from.get(), 0, 0, box.width, box.height, SRCCOPY)) {
+      return false;
+    }
+  }
+  box.placed.bitmap.Reset(placed.Release());
+  box.placed.x = at.x;
+  box.placed.y = at.y;
+  box.placed.width = at.width;
+  box.placed.height = at.height;
+  box.placed.stretch_mode = mode;
+  box.placed.bits_per_pixel = bits;
+  return true;
+}
+
+// Other pictures: the placed bitmap, made at the first paint, copied 1:1.
+void DrawPixelPicture(PictureBox& box, HDC dc) {
+  const picture::Placement at = PlaceInBox(box.window, box.width, box.height);
+  if (at.width <= 0 || at.height <= 0) return;
+  const int mode = PreviewStretchMode();
+  const int bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+  const PictureBox::Placed& placed = box.placed;
+  const bool fits = placed.bitmap.get() && placed.x == at.x && placed.y == at.y && placed.width == at.width &&
+                    placed.height == at.height && placed.stretch_mode == mode && placed.bits_per_pixel == bits;
+  if (!fits && !MakePlacedBitmap(box, dc, at, mode, bits)) return;
   MemoryDC source(dc);
   if (!source.get()) return;
-  SelectedObject selected(source.get(), bitmap.get());
-  // Only a monochrome source takes these colours; set bits show white.
-  MonochromeColours colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
-  StretchIntoBox(box.window, dc, source.get(), box.width, box.height);
+  SelectedObject selected(source.get(), box.placed.bitmap.get());
+  BitBlt(dc, at.x, at.y, at.width, at.height, source.get(), 0, 0, SRCCOPY);
 }
 
 // Shared by WM_PAINT and WM_PRINTCLIENT, so the box can be rendered into any

@@ -32,6 +32,16 @@ struct PictureBox {
   int height = 0;
   IconHandle icon;          // kIcon, kCursor
   PictureBitmap pixels;     // kBmp, kJpeg, kPcx8, kPcxMono
+  // What the fit placement draws of pixels, made by the first paint after
+  // the picture changed: later paints copy it as it is, whatever the
+  // picture's size. Made again when the placement, the stretch mode or the
+  // colour depth of the paint's DC is not what it was made for.
+  struct Placed {
+    GdiObject<HBITMAP> bitmap;
+    int x = 0, y = 0, width = 0, height = 0;
+    int stretch_mode = 0;
+    int bits_per_pixel = 0;
+  } placed;
   GifState* gif = nullptr;  // kGif: made by LoadGif, freed by DiscardGif
 };
 
