@@ -108,3 +108,9 @@ HBITMAP PictureBitmap::CreateBitmapFor(HDC dc) const {
   return CreateDIBitmap(dc, &dib_.header, CBM_INIT, rows_.get(), reinterpret_cast<const BITMAPINFO*>(&dib_),
                         DIB_RGB_COLORS);
 }
+
+bool PictureBitmap::StretchInto(HDC dc, int x, int y, int width, int height) const {
+  if (empty() || format_ == PixelFormat::kMono) return false;
+  return StretchDIBits(dc, x, y, width, height, 0, 0, width_, height_, rows_.get(),
+                       reinterpret_cast<const BITMAPINFO*>(&dib_), DIB_RGB_COLORS, SRCCOPY) != 0;
+}

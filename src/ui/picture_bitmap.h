@@ -61,6 +61,11 @@ class PictureBitmap {
   // A bitmap for dc holding the picture, or null. The caller owns it.
   HBITMAP CreateBitmapFor(HDC dc) const;
 
+  // Stretches the whole picture into the rectangle of dc, with dc's stretch
+  // mode, straight from the rows: no bitmap of the whole picture is made.
+  // Colour pictures only (not monochrome); false when GDI fails.
+  bool StretchInto(HDC dc, int x, int y, int width, int height) const;
+
  private:
   struct FreeRows {
     void operator()(uint8_t* rows) const { std::free(rows); }

@@ -147,26 +147,30 @@ void DrawIconPicture(const PictureBox& box, HDC dc) {
 }
 
 // Stretches the picture into a bitmap of its placed size for dc, as a paint
-// would draw it straight into the box: the same source bitmap, stretch mode
-// and monochrome colours. The picture's full-size bitmap lives only for
-// this.
+// would draw it straight into the box: same stretch mode, same monochrome
+// colours. Colour pictures are stretched from their rows; a monochrome one
+// through a bitmap of its own, which lives only for this.
 bool MakePlacedBitmap(PictureBox& box, HDC dc, const picture::Placement& at, int mode, int bits) {
   box.placed.bitmap.Reset();
-  GdiObject<HBITMAP> source(box.pixels.CreateBitmapFor(dc));
-  if (!source.get()) return false;
   GdiObject<HBITMAP> placed(CreateCompatibleBitmap(dc, at.width, at.height));
   if (!placed.get()) return false;
-  MemoryDC from(dc);
   MemoryDC to(dc);
-  if (!from.get() || !to.get()) return false;
+  if (!to.get()) return false;
   {
-    SelectedObject selectedFrom(from.get(), source.get());
     SelectedObject selectedTo(to.get(), placed.get());
-    // Only a monochrome source takes these colours; set bits show white.
-    MonochromeColours colours(to.get(), RGB(0, 0, 0), RGB(255, 255, 255));
     StretchModeScope stretch(to.get(), mode);
-    if (!StretchBlt(to.get(), 0, 0, at.width, at.height, from.get(), 0, 0, box.width, box.height, SRCCOPY)) {
-      return false;
+    if (!box.pixels.monochrome()) {
+      if (!box.pixels.StretchInto(to.get(), 0, 0, at.width, at.height)) return false;
+    } else {
+      GdiObject<HBITMAP> source(box.pixels.CreateBitmapFor(dc));
+      MemoryDC from(dc);
+      if (!source.get() || !from.get()) return false;
+      SelectedObject selectedFrom(from.get(), source.get());
+      // Set bits show white.
+      MonochromeColours colours(to.get(), RGB(0, 0, 0), RGB(255, 255, 255));
+      if (!StretchBlt(to.get(), 0, 0, at.width, at.height, from.get(), 0, 0, box.width, box.height, SRCCOPY)) {
+        return false;
+      }
     }
   }
   box.placed.bitmap.Reset(placed.Release());
