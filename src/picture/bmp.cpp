@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace picture {
 
 namespace {
@@ -89,15 +93,50 @@ void PutIndex(const ColourTable& table, unsigned index, uint8_t* dst) {
 }
 
 // Writes width three-byte pixels, each taken from the first three of four
-// bytes that pixel(x) points at. All but the last go as one four-byte store
-// whose fourth byte the next pixel overwrites, so the row's last pixel is
-// the only one written byte by byte and nothing lands past the row.
+// bytes that pixel(x) points at. Four pixels go as one 8-byte and one 4-byte
+// store; the rest, all but the row's last pixel, as one four-byte store
+// whose fourth byte the next pixel overwrites, so nothing lands past the row.
 template <typename FourBytes>
 void PutTriples(size_t width, uint8_t* dst, FourBytes pixel) {
   if (width == 0) return;
-  for (size_t x = 0; x + 1 < width; ++x, dst += 3) std::memcpy(dst, pixel(x), 4);
+  size_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; x + 4 <= width; x += 4, dst += 12) {
+    uint32_t p[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&p[i], pixel(x + i), 4);
+    // b0 g0 r0 b1 g1 r1 b2 g2 | r2 b3 g3 r3
+    const uint64_t first = (p[0] & 0xFFFFFFu) | (uint64_t{p[1] & 0xFFFFFFu} << 24) | (uint64_t{p[2]} << 48);
+    const uint32_t second = ((p[2] >> 16) & 0xFFu) | ((p[3] & 0xFFFFFFu) << 8);
+    std::memcpy(dst, &first, 8);
+    std::memcpy(dst + 8, &second, 4);
+  }
+  if (x == width) return;
+#endif
+  for (; x + 1 < width; ++x, dst += 3) std::memcpy(dst, pixel(x), 4);
   std::memcpy(dst, pixel(width - 1), 3);
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TARNOVA_BMP_SSSE3 1
+// 32-bit rows with SSSE3's byte shuffle: four pixels a step, their first
+// three bytes each, stored as 16 bytes of which the next step overwrites the
+// last four. It stops while a pixel is left, so no store goes past the row;
+// returns how many pixels it wrote.
+__attribute__((target("ssse3"))) size_t DropFourthBytesSsse3(const uint8_t* src, size_t width, uint8_t* dst) {
+  const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  size_t x = 0;
+  for (; x + 5 <= width; x += 4, src += 16, dst += 12) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(four, order));
+  }
+  return x;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
 
 void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
                 uint8_t* dst) {
@@ -119,10 +158,15 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
       // Stored rows are already blue, green, red.
       std::memcpy(dst, src, width * 3);
       break;
-    case 32:
+    case 32: {
       // The fourth byte (alpha or unused) plays no part.
-      PutTriples(width, dst, [&](size_t x) { return src + 4 * x; });
+      size_t done = 0;
+#ifdef TARNOVA_BMP_SSSE3
+      if (HasSsse3()) done = DropFourthBytesSsse3(src, width, dst);
+#endif
+      PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
       break;
+    }
   }
 }
 
