@@ -120,12 +120,12 @@ void PutTriples(size_t width, uint8_t* dst, FourBytes pixel) {
 #define TARNOVA_BMP_SSSE3 1
 // 32-bit rows with SSSE3's byte shuffle: four pixels a step, their first
 // three bytes each, stored as 16 bytes of which the next step overwrites the
-// last four. It stops while a pixel is left, so no store goes past the row;
-// returns how many pixels it wrote.
+// last four. It stops while two pixels are left, so no store goes past the
+// row; returns how many pixels it wrote.
 __attribute__((target("ssse3"))) size_t DropFourthBytesSsse3(const uint8_t* src, size_t width, uint8_t* dst) {
   const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   size_t x = 0;
-  for (; x + 5 <= width; x += 4, src += 16, dst += 12) {
+  for (; x + 6 <= width; x += 4, src += 16, dst += 12) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(four, order));
   }
