@@ -1,5 +1,7 @@
 #include "ui/picture_box.h"
 
+#include <utility>
+
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
 #include "picture/still_picture.h"
@@ -110,10 +112,11 @@ void LoadStillPicture(PictureBox& box, PictureKind kind) {
     QuietAllocationFailure tooLargeIsNoPicture;
     if (!picture::DecodeStillPicture(kind, box.bytes.data(), box.bytes.size(), &decoded)) return;
   }
-  if (!box.pixels.Assign(decoded)) return;
+  const int width = decoded.width, height = decoded.height;
+  if (!box.pixels.Assign(std::move(decoded))) return;
   box.kind = kind;
-  box.width = decoded.width;
-  box.height = decoded.height;
+  box.width = width;
+  box.height = height;
 }
 
 // Makes the current picture from box.bytes; any failure leaves none.
