@@ -3,7 +3,7 @@
 #   gnuplot -e "data='chart.dat'; out='benchmarks.png'" chart.gp
 # data: a header row naming the decoders, then one row per file; "?" where a
 # decoder does not read that file.
-set terminal pngcairo size 1100,520 font "sans,10"
+set terminal pngcairo size 1100,520 font "sans,10" noenhanced
 set output out
 set title "Decoding throughput, Mpx/s of CPU time (higher is better; logarithmic)"
 set style data histograms
@@ -15,6 +15,6 @@ set logscale y
 set yrange [10:*]
 set grid ytics
 set key top left horizontal
-set xtics rotate by -20 noenhanced
+set xtics rotate by -20
 columns = system("head -1 '" . data . "' | wc -w")
 plot for [c = 2:columns] data using c:xtic(1) title columnhead(c)
