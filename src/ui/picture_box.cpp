@@ -17,15 +17,6 @@ using picture::PictureKind;
 
 constexpr char kPictureBoxClass[] = "TarnovaPictureBox";
 
-// Halftone where the display has the colours for it; on 16 bits or fewer,
-// or when the display cannot be asked, plain colour-on-colour.
-int PreviewStretchMode() {
-  DEVMODEA mode{};
-  mode.dmSize = sizeof mode;
-  if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16) return HALFTONE;
-  return COLORONCOLOR;
-}
-
 // Sets a stretch mode on a DC we were lent (a paint DC, or a test's DC in
 // WM_PRINTCLIENT) and puts back its mode and brush origin afterwards.
 class StretchModeScope {
@@ -267,16 +258,25 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+// Halftone where the display has the colours for it; on 16 bits or fewer,
+// or when the display cannot be asked, plain colour-on-colour.
+int PreviewStretchMode() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16) return HALFTONE;
+  return COLORONCOLOR;
+}
+
 PictureBox* PictureBoxOf(HWND window) {
   char name[sizeof kPictureBoxClass + 1] = {};
   if (!window || !GetClassNameA(window, name, sizeof name) || lstrcmpA(name, kPictureBoxClass) != 0) return nullptr;
   return reinterpret_cast<PictureBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height) {
+void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height, int stretchMode) {
   const picture::Placement at = PlaceInBox(box, width, height);
   if (at.width <= 0 || at.height <= 0) return;
-  StretchModeScope mode(dc, PreviewStretchMode());
+  StretchModeScope mode(dc, stretchMode);
   StretchBlt(dc, at.x, at.y, at.width, at.height, source, 0, 0, width, height, SRCCOPY);
 }
 

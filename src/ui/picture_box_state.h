@@ -60,8 +60,13 @@ void PaintGif(PictureBox& box, HDC dc);
 // Stops a running animation, waits for it, frees box.gif and sets it null.
 void DiscardGif(PictureBox& box);
 
+// The preview's stretch mode: HALFTONE when the display has more than 16
+// bits per pixel, COLORONCOLOR otherwise or when it cannot be asked. Asking
+// costs a good part of a millisecond under Wine; the GIF worker asks once.
+int PreviewStretchMode();
+
 // For the box and the GIF player alike: copies the whole width x height of
-// source into the box's fit placement on dc, stretched with the preview's
-// stretch mode. dc's stretch mode and brush origin are left as they were.
-// Safe on any thread.
-void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height);
+// source into the box's fit placement on dc, stretched with the given
+// stretch mode (by default the preview's, asked now). dc's stretch mode and
+// brush origin are left as they were. Safe on any thread.
+void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height, int mode = PreviewStretchMode());
