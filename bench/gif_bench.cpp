@@ -1,83 +1,142 @@
-// Figures for the GIF reader and compositor at the size of a large preview
-// frame: decoding one 640 x 480 image, and one composition step (decode and
-// draw onto the canvas). The GIFs are written by ImageMagick at start-up.
+// GIF decoding, ours against the reference decoders on the same files held
+// in memory: giflib (DGifSlurp: every image's palette indexes, as ours
+// gives them) and stb_image (every frame composed into RGBA). Each
+// iteration decodes the whole file, all its images; items are pixels
+// decoded, so the rates compare directly. Compose/ours is our compositor's
+// full step per frame of the animation (decode, save, restore, draw).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include <gif_lib.h>
+#include <stb/stb_image.h>
 
+#include <cstring>
+#include <string>
+
+#include "bench_pictures.h"
 #include "gif/gif_compositor.h"
 #include "gif/gif_reader.h"
 
 namespace {
 
-// A 640 x 480 plasma of 256 colours (hard for LZW, like a photo), written by
-// convert with extra arguments; empty when convert is missing or fails.
-std::vector<uint8_t> MakeGif(const std::string& name, const std::string& arguments) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarnova_gif_bench";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / name).string();
-  const std::string command = "convert -seed 1 -size 640x480 plasma:fractal " + arguments + " " + path + " 2>/dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+using bench::Bytes;
+
+const char* const kFiles[] = {"still.gif", "interlaced.gif", "animation.gif"};
+
+// Images and pixels of a file as our reader counts them, once per file.
+struct GifCounts {
+  int images = 0;
+  int64_t pixels = 0;
+};
+
+GifCounts CountImages(const Bytes& file) {
+  GifCounts counts;
+  gif::GifReader reader;
+  if (!gif::OpenGif(file.data(), file.size(), &reader)) return counts;
+  gif::GifImage image;
+  // The reader wraps at the trailer: one pass is until the position is back
+  // at the start.
+  while (gif::ReadNextImage(reader, &image)) {
+    ++counts.images;
+    counts.pixels += int64_t{image.width} * image.height;
+    if (reader.data.size() - reader.position <= 1 || counts.images > 10000) break;
+  }
+  return counts;
 }
 
-void DecodeFrame(benchmark::State& state, const std::vector<uint8_t>& gif) {
+void Ours(benchmark::State& state, const Bytes& file, GifCounts counts) {
   gif::GifReader reader;
-  if (gif.empty() || !gif::OpenGif(gif.data(), gif.size(), &reader)) {
-    state.SkipWithError("no GIF: is ImageMagick's convert installed?");
-    return;
-  }
   gif::GifImage image;
   for (auto _ : state) {
-    reader.position = 0;
-    benchmark::DoNotOptimize(gif::ReadNextImage(reader, &image));
+    if (!gif::OpenGif(file.data(), file.size(), &reader)) {
+      state.SkipWithError("not a GIF");
+      return;
+    }
+    for (int i = 0; i < counts.images; ++i) gif::ReadNextImage(reader, &image);
+    benchmark::DoNotOptimize(image.pixels.data());
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(image.pixels.size()));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gif.size()));
-  state.counters["gif_bytes"] = static_cast<double>(gif.size());
+  state.SetItemsProcessed(state.iterations() * counts.pixels);
 }
 
-void BM_DecodeFrame640x480(benchmark::State& state) {
-  static const std::vector<uint8_t> gif = MakeGif("plasma.gif", "-colors 256");
-  DecodeFrame(state, gif);
-}
-BENCHMARK(BM_DecodeFrame640x480)->Unit(benchmark::kMillisecond);
+struct MemoryInput {
+  const Bytes* file;
+  size_t position;
+};
 
-void BM_DecodeInterlacedFrame640x480(benchmark::State& state) {
-  static const std::vector<uint8_t> gif = MakeGif("plasma_interlaced.gif", "-colors 256 -interlace GIF");
-  DecodeFrame(state, gif);
+int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
+  MemoryInput* in = static_cast<MemoryInput*>(gif->UserData);
+  const size_t left = in->file->size() - in->position;
+  const size_t n = static_cast<size_t>(length) < left ? static_cast<size_t>(length) : left;
+  std::memcpy(buffer, in->file->data() + in->position, n);
+  in->position += n;
+  return static_cast<int>(n);
 }
-BENCHMARK(BM_DecodeInterlacedFrame640x480)->Unit(benchmark::kMillisecond);
 
-// Two full-screen frames, the second with a transparent colour and disposal
-// 3, so a step decodes, saves, restores and masks.
-void BM_ComposeStep640x480(benchmark::State& state) {
-  static const std::vector<uint8_t> gif = MakeGif(
-      "plasma_anim.gif", "-colors 64 \\( +clone -flop -transparent \"#000000\" -fuzz 30% -transparent \"#808080\" \\) "
-                         "-set dispose Previous");
+void Giflib(benchmark::State& state, const Bytes& file, GifCounts counts) {
+  for (auto _ : state) {
+    MemoryInput in{&file, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&in, ReadFromMemory, &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+      state.SkipWithError("giflib failed");
+      if (gif) DGifCloseFile(gif, &error);
+      return;
+    }
+    benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
+    DGifCloseFile(gif, &error);
+  }
+  state.SetItemsProcessed(state.iterations() * counts.pixels);
+}
+
+void StbImage(benchmark::State& state, const Bytes& file, GifCounts counts) {
+  for (auto _ : state) {
+    int* delays = nullptr;
+    int width = 0, height = 0, frames = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_gif_from_memory(file.data(), static_cast<int>(file.size()), &delays, &width,
+                                                &height, &frames, &channels, 0);
+    if (!pixels) {
+      state.SkipWithError("stb_image failed");
+      return;
+    }
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+    stbi_image_free(delays);
+  }
+  state.SetItemsProcessed(state.iterations() * counts.pixels);
+}
+
+// One composition step per iteration, round and round the animation.
+void Compose(benchmark::State& state, const Bytes& file) {
   gif::GifReader reader;
-  if (gif.empty() || !gif::OpenGif(gif.data(), gif.size(), &reader)) {
-    state.SkipWithError("no GIF: is ImageMagick's convert installed?");
+  if (!gif::OpenGif(file.data(), file.size(), &reader)) {
+    state.SkipWithError("not a GIF");
     return;
   }
-  std::vector<uint8_t> bits(gif::CanvasByteCount(reader.header.screen_width, reader.header.screen_height));
-  const gif::CanvasView canvas{bits.data(), reader.header.screen_width, reader.header.screen_height};
+  const int width = reader.header.screen_width, height = reader.header.screen_height;
+  std::vector<uint8_t> bits(gif::CanvasByteCount(width, height));
+  const gif::CanvasView canvas{bits.data(), width, height};
   gif::FillCanvasWhite(canvas);
   gif::Compositor compositor;
   gif::StartCompositor(&compositor);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(gif::ComposeNextFrame(reader, compositor, canvas));
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t{640} * 480);
+  for (auto _ : state) benchmark::DoNotOptimize(gif::ComposeNextFrame(reader, compositor, canvas));
+  state.SetItemsProcessed(state.iterations() * int64_t{width} * height);
 }
-BENCHMARK(BM_ComposeStep640x480)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  static Bytes files[3];
+  for (int i = 0; i < 3; ++i) {
+    files[i] = bench::ReadPicture(kFiles[i]);
+    if (files[i].empty()) return 1;
+    const GifCounts counts = CountImages(files[i]);
+    const std::string name = kFiles[i];
+    benchmark::RegisterBenchmark(("gif/ours/" + name).c_str(), Ours, files[i], counts)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("gif/giflib/" + name).c_str(), Giflib, files[i], counts)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("gif/stb_image/" + name).c_str(), StbImage, files[i], counts)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("compose/ours/animation.gif", Compose, files[2])->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

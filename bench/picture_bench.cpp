@@ -1,83 +1,161 @@
-// Time to decode a 640 x 480 picture from memory, per kind. The pictures
-// are written by ImageMagick at start (a photograph scaled up, so JPEG and
-// run-length coding see realistic data).
+// Still-picture decoding, ours against the limits and the peers on the same
+// files held in memory:
+// - memcpy: copying as many bytes as the decoded picture holds, between two
+//   buffers kept from one iteration to the next: no decoder that writes its
+//   picture can be faster;
+// - stb_image where it reads the format (BMP, JPEG; it has no PCX), asked
+//   for three channels;
+// - for JPEG, a bare libjpeg-turbo loop: the library's default output, one
+//   scan line at a time, straight into the rows of a picture buffer. The
+//   difference to ours is our overhead.
+// Ours decodes into the same picture every iteration, as the limits do.
+// Items are pixels, so the rates compare directly.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include <stb/stb_image.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "bench_pictures.h"
 #include "picture/recognize.h"
 #include "picture/still_picture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using bench::Bytes;
 
 struct Sample {
-  const char* name;
-  const char* options;  // ImageMagick options before the output file
-  const char* format;   // output format prefix
-  const char* extension;
+  const char* file;
+  bool stb_reads_it;
+  picture::Picture decoded;  // what ours makes of it, once
   Bytes bytes;
 };
 
 Sample g_samples[] = {
-    {"BMP 24-bit", "-type TrueColor", "BMP3:", ".bmp", {}},
-    {"BMP 8-bit", "-colors 256 -type Palette -compress None", "BMP3:", ".bmp", {}},
-    {"JPEG quality 85", "-quality 85", "JPEG:", ".jpg", {}},
-    {"JPEG progressive", "-quality 85 -interlace JPEG", "JPEG:", ".jpg", {}},
-    {"PCX 8-bit", "-colors 256 -type Palette", "PCX:", ".pcx", {}},
+    {"bmp8.bmp", true, {}, {}},
+    {"bmp24.bmp", true, {}, {}},
+    {"bmp32.bmp", true, {}, {}},
+    {"pcx8.pcx", false, {}, {}},
+    {"photo.jpg", true, {}, {}},
 };
 
-bool MakeSamples() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarnova_picture_bench";
-  std::filesystem::create_directories(dir);
-  int index = 0;
-  for (Sample& sample : g_samples) {
-    const std::string path = (dir / ("sample" + std::to_string(index++) + sample.extension)).string();
-    const std::string command = std::string("/usr/bin/convert rose: -resize 640x480! ") + sample.options + " " +
-                                sample.format + "'" + path + "'";
-    if (std::system(command.c_str()) != 0) {
-      std::fprintf(stderr, "failed: %s\n", command.c_str());
-      return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    sample.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (sample.bytes.empty()) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
-      return false;
-    }
-  }
-  return true;
-}
+int64_t Pixels(const Sample& s) { return int64_t{s.decoded.width} * s.decoded.height; }
 
-void Decode(benchmark::State& state, const Sample* sample) {
-  const picture::PictureKind kind = picture::RecognizePicture(sample->bytes.data(), sample->bytes.size());
+void Ours(benchmark::State& state, const Sample* s) {
+  const picture::PictureKind kind = picture::RecognizePicture(s->bytes.data(), s->bytes.size());
   picture::Picture decoded;
   for (auto _ : state) {
-    if (!picture::DecodeStillPicture(kind, sample->bytes.data(), sample->bytes.size(), &decoded)) {
+    if (!picture::DecodeStillPicture(kind, s->bytes.data(), s->bytes.size(), &decoded)) {
       state.SkipWithError("no picture");
-      break;
+      return;
     }
     benchmark::DoNotOptimize(decoded.pixels.data());
   }
-  state.SetItemsProcessed(state.iterations() * 640 * 480);
-  state.SetLabel(std::to_string(sample->bytes.size()) + " bytes");
+  state.SetItemsProcessed(state.iterations() * Pixels(*s));
+}
+
+void Memcpy(benchmark::State& state, const Sample* s) {
+  const size_t n = s->decoded.pixels.size();
+  Bytes from(s->decoded.pixels.begin(), s->decoded.pixels.end()), to(n);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), n);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * Pixels(*s));
+}
+
+void StbImage(benchmark::State& state, const Sample* s) {
+  for (auto _ : state) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(s->bytes.data(), static_cast<int>(s->bytes.size()), &width, &height,
+                                            &channels, 3);
+    if (!pixels) {
+      state.SkipWithError("stb_image failed");
+      return;
+    }
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * Pixels(*s));
+}
+
+struct BareJpeg {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr error;
+  jmp_buf jump;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr info) {
+  longjmp(reinterpret_cast<BareJpeg*>(reinterpret_cast<char*>(info) - offsetof(BareJpeg, info))->jump, 1);
+}
+
+// The whole of a decode with libjpeg's defaults; false on a library error.
+bool DecodeBare(BareJpeg* j, const Bytes& file, Bytes* rows) {
+  j->info.err = jpeg_std_error(&j->error);
+  j->error.error_exit = JumpBack;
+  if (setjmp(j->jump)) {
+    jpeg_destroy_decompress(&j->info);
+    return false;
+  }
+  jpeg_create_decompress(&j->info);
+  jpeg_mem_src(&j->info, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&j->info, TRUE);
+  jpeg_start_decompress(&j->info);
+  const size_t stride = size_t{j->info.output_width} * j->info.output_components;
+  rows->resize(stride * j->info.output_height);
+  while (j->info.output_scanline < j->info.output_height) {
+    JSAMPROW row = rows->data() + j->info.output_scanline * stride;
+    jpeg_read_scanlines(&j->info, &row, 1);
+  }
+  jpeg_finish_decompress(&j->info);
+  jpeg_destroy_decompress(&j->info);
+  return true;
+}
+
+void BareLibjpeg(benchmark::State& state, const Sample* s) {
+  BareJpeg j;
+  Bytes rows;
+  for (auto _ : state) {
+    if (!DecodeBare(&j, s->bytes, &rows)) {
+      state.SkipWithError("libjpeg failed");
+      return;
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * Pixels(*s));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (!MakeSamples()) return 1;
-  for (const Sample& sample : g_samples) {
-    benchmark::RegisterBenchmark((std::string("Decode640x480/") + sample.name).c_str(), Decode, &sample)
-        ->Unit(benchmark::kMicrosecond);
+  for (Sample& s : g_samples) {
+    s.bytes = bench::ReadPicture(s.file);
+    if (s.bytes.empty()) return 1;
+    const picture::PictureKind kind = picture::RecognizePicture(s.bytes.data(), s.bytes.size());
+    if (!picture::DecodeStillPicture(kind, s.bytes.data(), s.bytes.size(), &s.decoded)) {
+      std::fprintf(stderr, "no picture in %s\n", s.file);
+      return 1;
+    }
+    const std::string name = std::string("/") + s.file;
+    const bool jpeg = kind == picture::PictureKind::kJpeg;
+    const std::string kind_name = jpeg ? "jpeg" : kind == picture::PictureKind::kBmp ? "bmp" : "pcx";
+    benchmark::RegisterBenchmark((kind_name + "/ours" + name).c_str(), Ours, &s)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((kind_name + "/memcpy" + name).c_str(), Memcpy, &s)->Unit(benchmark::kMillisecond);
+    if (s.stb_reads_it) {
+      benchmark::RegisterBenchmark((kind_name + "/stb_image" + name).c_str(), StbImage, &s)
+          ->Unit(benchmark::kMillisecond);
+    }
+    if (jpeg) {
+      benchmark::RegisterBenchmark((kind_name + "/libjpeg" + name).c_str(), BareLibjpeg, &s)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

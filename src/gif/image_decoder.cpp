@@ -1,5 +1,7 @@
 #include "gif/image_decoder.h"
 
+#include <cstring>
+
 #include "gif/data_bound.h"
 #include "gif/gif_header.h"
 #include "gif/lzw_decoder.h"
@@ -16,6 +18,13 @@ int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
 void SetDefaultColors(ColorTable* table) {
   static const uint8_t kBlackWhite[] = {0, 0, 0, 255, 255, 255};
   SetColorTable(kBlackWhite, 2, table);
+}
+
+// Pixels that were not decoded hold 0. An interlaced image starts all 0;
+// the rest of a top-down one is cleared here, past the decoded pixels.
+void ClearUndecoded(GifImage* out) {
+  if (out->interlaced || out->decoded >= out->pixels.size()) return;
+  std::memset(out->pixels.data() + out->decoded, 0, out->pixels.size() - out->decoded);
 }
 }  // namespace
 
@@ -44,7 +53,14 @@ ImageEnd DecodeImage(const uint8_t* data, size_t size, size_t* position, const C
     out->width = 0;
     out->height = 0;
   }
-  out->pixels.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0);
+  const size_t pixel_count = static_cast<size_t>(out->width) * static_cast<size_t>(out->height);
+  if (out->interlaced) {
+    out->pixels.assign(pixel_count, 0);
+  } else {
+    // Rows in coded order are filled front to back: only what the data does
+    // not reach is cleared, after decoding (ClearUndecoded).
+    out->pixels.resize(pixel_count);
+  }
 
   bool table_complete = true;
   if (flags & 0x80) {
@@ -63,6 +79,7 @@ ImageEnd DecodeImage(const uint8_t* data, size_t size, size_t* position, const C
       out->transparent ? out->colors.colors[out->transparent_index & 0xFF] : Rgb{255, 255, 255};
 
   if (!table_complete || p >= size) {
+    ClearUndecoded(out);
     *position = size;
     return ImageEnd::kDataEnded;
   }
@@ -71,6 +88,7 @@ ImageEnd DecodeImage(const uint8_t* data, size_t size, size_t* position, const C
   PixelRows rows = StartPixelRows(out->pixels.data(), out->width, out->height, out->interlaced);
   DecodeLzw(min_code_size, blocks, rows);
   out->decoded = rows.written;
+  ClearUndecoded(out);
   SkipSubBlocks(blocks);
   if (blocks.truncated) {
     *position = size;

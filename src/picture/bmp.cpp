@@ -2,6 +2,12 @@
 
 #include "picture/byte_order.h"
 
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace picture {
 
 namespace {
@@ -67,25 +73,70 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
   return true;
 }
 
-// Colours of the table as blue, green, red; unused entries stay black.
+// Colours of the table as blue, green, red and a zero byte, one 32-bit
+// word each; unused entries stay black.
 struct ColourTable {
-  uint8_t bgr[kMaxColourTableEntries][3] = {};
+  uint8_t bgrx[kMaxColourTableEntries][4] = {};
 };
 
 void ReadColourTable(const uint8_t* data, const BmpLayout& layout, ColourTable* table) {
   const uint8_t* entry = data + layout.table_offset;
   for (size_t i = 0; i < layout.table_entries; ++i, entry += 4) {
-    table->bgr[i][0] = entry[0];
-    table->bgr[i][1] = entry[1];
-    table->bgr[i][2] = entry[2];
+    table->bgrx[i][0] = entry[0];
+    table->bgrx[i][1] = entry[1];
+    table->bgrx[i][2] = entry[2];
   }
 }
 
 void PutIndex(const ColourTable& table, unsigned index, uint8_t* dst) {
-  dst[0] = table.bgr[index][0];
-  dst[1] = table.bgr[index][1];
-  dst[2] = table.bgr[index][2];
+  std::memcpy(dst, table.bgrx[index], 3);
 }
+
+// Writes width three-byte pixels, each taken from the first three of four
+// bytes that pixel(x) points at. Four pixels go as one 8-byte and one 4-byte
+// store; the rest, all but the row's last pixel, as one four-byte store
+// whose fourth byte the next pixel overwrites, so nothing lands past the row.
+template <typename FourBytes>
+void PutTriples(size_t width, uint8_t* dst, FourBytes pixel) {
+  if (width == 0) return;
+  size_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; x + 4 <= width; x += 4, dst += 12) {
+    uint32_t p[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&p[i], pixel(x + i), 4);
+    // b0 g0 r0 b1 g1 r1 b2 g2 | r2 b3 g3 r3
+    const uint64_t first = (p[0] & 0xFFFFFFu) | (uint64_t{p[1] & 0xFFFFFFu} << 24) | (uint64_t{p[2]} << 48);
+    const uint32_t second = ((p[2] >> 16) & 0xFFu) | ((p[3] & 0xFFFFFFu) << 8);
+    std::memcpy(dst, &first, 8);
+    std::memcpy(dst + 8, &second, 4);
+  }
+  if (x == width) return;
+#endif
+  for (; x + 1 < width; ++x, dst += 3) std::memcpy(dst, pixel(x), 4);
+  std::memcpy(dst, pixel(width - 1), 3);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TARNOVA_BMP_SSSE3 1
+// 32-bit rows with SSSE3's byte shuffle: four pixels a step, their first
+// three bytes each, stored as 16 bytes of which the next step overwrites the
+// last four. It stops while two pixels are left, so no store goes past the
+// row; returns how many pixels it wrote.
+__attribute__((target("ssse3"))) size_t DropFourthBytesSsse3(const uint8_t* src, size_t width, uint8_t* dst) {
+  const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  size_t x = 0;
+  for (; x + 6 <= width; x += 4, src += 16, dst += 12) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(four, order));
+  }
+  return x;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
 
 void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
                 uint8_t* dst) {
@@ -101,23 +152,21 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
       }
       break;
     case 8:
-      for (size_t x = 0; x < width; ++x, dst += 3) PutIndex(table, src[x], dst);
+      PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
       break;
     case 24:
-      for (size_t x = 0; x < width; ++x, dst += 3, src += 3) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-      }
+      // Stored rows are already blue, green, red.
+      std::memcpy(dst, src, width * 3);
       break;
-    case 32:
+    case 32: {
       // The fourth byte (alpha or unused) plays no part.
-      for (size_t x = 0; x < width; ++x, dst += 3, src += 4) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-      }
+      size_t done = 0;
+#ifdef TARNOVA_BMP_SSSE3
+      if (HasSsse3()) done = DropFourthBytesSsse3(src, width, dst);
+#endif
+      PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
       break;
+    }
   }
 }
 
@@ -127,7 +176,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);
   BmpLayout layout;
   if (data == nullptr || !ReadLayout(data, size, &layout)) return false;
-  if (!AllocatePicture(out, layout.width, layout.height, PixelFormat::kBgr24)) return false;
+  if (!ResizePicture(out, layout.width, layout.height, PixelFormat::kBgr24)) return false;
 
   ColourTable table;
   ReadColourTable(data, layout, &table);

@@ -130,21 +130,46 @@ void ConvertLine(const jpeg_decompress_struct& info, const JSAMPLE* src, uint8_t
   }
 }
 
+// Colour and grey output comes from the library as blue, green, red
+// itself, straight into the picture's rows: the same samples as its
+// default red, green, blue order, without a line buffer and a copy.
+// CMYK is converted by us, a line at a time.
+bool LibraryMakesBgr(const jpeg_decompress_struct& info) {
+#ifdef JCS_EXTENSIONS
+  return info.out_color_space == JCS_RGB || info.out_color_space == JCS_GRAYSCALE;
+#else
+  (void)info;
+  return false;
+#endif
+}
+
 // Decodes all scan lines into pixels, which holds output width x height
 // blue, green, red triples.
 bool ReadLines(JpegJob* job, uint8_t* pixels) {
   jpeg_decompress_struct* info = &job->info;
   if (setjmp(job->trap.jump)) return false;
   const JDIMENSION width = info->output_width, height = info->output_height;
+  const bool direct = LibraryMakesBgr(*info);
+#ifdef JCS_EXTENSIONS
+  if (direct) info->out_color_space = JCS_EXT_BGR;
+#endif
   if (!jpeg_start_decompress(info)) return false;
   if (info->output_width != width || info->output_height != height) return false;
-  JSAMPARRAY line = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                               width * info->output_components, 1);
   const size_t row_bytes = size_t{width} * 3;
-  while (info->output_scanline < height) {
-    const JDIMENSION row = info->output_scanline;
-    if (jpeg_read_scanlines(info, line, 1) != 1) return false;
-    ConvertLine(*info, line[0], pixels + row * row_bytes);
+  if (direct) {
+    if (info->output_components != 3) return false;
+    while (info->output_scanline < height) {
+      JSAMPROW row = pixels + info->output_scanline * row_bytes;
+      if (jpeg_read_scanlines(info, &row, 1) != 1) return false;
+    }
+  } else {
+    JSAMPARRAY line = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                                 width * info->output_components, 1);
+    while (info->output_scanline < height) {
+      const JDIMENSION row = info->output_scanline;
+      if (jpeg_read_scanlines(info, line, 1) != 1) return false;
+      ConvertLine(*info, line[0], pixels + row * row_bytes);
+    }
   }
   jpeg_finish_decompress(info);
   return true;
@@ -163,8 +188,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Picture* out) {
   if (info.output_width > kMaxSide || info.output_height > kMaxSide) return false;
   if (info.output_components != 1 && info.output_components != 3 && !IsCmyk(info)) return false;
   if (!DataCanCodeBlocks(info)) return false;
-  // AllocatePicture also holds the size to kMaxPicturePixels.
-  if (!AllocatePicture(out, info.output_width, info.output_height, PixelFormat::kBgr24)) return false;
+  // ResizePicture also holds the size to kMaxPicturePixels.
+  if (!ResizePicture(out, info.output_width, info.output_height, PixelFormat::kBgr24)) return false;
   if (!ReadLines(job, out->pixels.data())) {
     ClearPicture(out);
     return false;

@@ -9,27 +9,43 @@ void ClearPicture(Picture* picture) {
   picture->height = 0;
   picture->format = PixelFormat::kBgr24;
   picture->pixels.clear();
-  picture->pixels.shrink_to_fit();
   picture->palette.clear();
 }
 
-bool AllocatePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format) {
+namespace {
+
+bool MakePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format, bool black) {
   ClearPicture(picture);
   if (width <= 0 || height <= 0) return false;
   if (static_cast<uint64_t>(width) > kMaxPicturePixels / static_cast<uint64_t>(height)) return false;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
   // A picture that does not fit in memory is simply not shown.
   try {
-    picture->pixels.assign(count, 0);
+    if (black) {
+      picture->pixels.assign(count, 0);
+    } else {
+      picture->pixels.resize(count);
+    }
     if (format == PixelFormat::kIndexed8) picture->palette.assign(kPaletteBytes, 0);
   } catch (const std::bad_alloc&) {
     ClearPicture(picture);
+    picture->pixels.shrink_to_fit();
     return false;
   }
   picture->width = static_cast<int>(width);
   picture->height = static_cast<int>(height);
   picture->format = format;
   return true;
+}
+
+}  // namespace
+
+bool AllocatePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format) {
+  return MakePicture(picture, width, height, format, true);
+}
+
+bool ResizePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format) {
+  return MakePicture(picture, width, height, format, false);
 }
 
 }  // namespace picture

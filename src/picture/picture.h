@@ -5,9 +5,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace picture {
+
+// An allocator whose elements start out uninitialised when the vector makes
+// them by itself (resize): the decoders write every pixel anyway, and
+// zero-filling a large picture first costs as much as copying it.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PixelBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
 enum class PixelFormat {
   kBgr24,     // 3 bytes per pixel: blue, green, red
@@ -21,7 +49,7 @@ struct Picture {
   int width = 0;
   int height = 0;
   PixelFormat format = PixelFormat::kBgr24;
-  std::vector<uint8_t> pixels;
+  PixelBytes pixels;
   // kIndexed8 only: 256 triples in the order red, green, blue (768 bytes).
   std::vector<uint8_t> palette;
 };
@@ -36,7 +64,8 @@ inline size_t BytesPerPixel(PixelFormat format) {
   return format == PixelFormat::kBgr24 ? 3 : 1;
 }
 
-// Empties the picture (width and height 0, no pixels, no palette).
+// Empties the picture (width and height 0, no pixels, no palette). The
+// pixels' memory is kept for the next picture decoded into this one.
 void ClearPicture(Picture* picture);
 
 // Makes picture a black width x height picture of the given format (an
@@ -44,5 +73,9 @@ void ClearPicture(Picture* picture);
 // when a side is not above 0, the size passes kMaxPicturePixels or the memory
 // cannot be had.
 bool AllocatePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format);
+
+// AllocatePicture for a decoder that writes every pixel itself: the same
+// checks and the same palette, but the pixels are left as they come.
+bool ResizePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format);
 
 }  // namespace picture

@@ -10,6 +10,20 @@
 
 namespace {
 
+// GetOpenFileNameA, bound the first time a dialog is shown. comdlg32 and the
+// libraries it brings along (printing among them) cost start-up time on
+// every run, and most runs never show the dialog. The library stays loaded
+// for the rest of the process. Without it the dialog counts as cancelled.
+BOOL OpenFileDialog(OPENFILENAMEA* ofn) {
+  using Function = BOOL(WINAPI*)(OPENFILENAMEA*);
+  static const Function function = [] {
+    HMODULE library = LoadLibraryA("comdlg32.dll");
+    return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, "GetOpenFileNameA")))
+                   : nullptr;
+  }();
+  return function ? function(ofn) : FALSE;
+}
+
 // The original OPENFILENAMEA layout, up to lpTemplateName: the dialog is
 // given this size so that it takes none of the newer fields into account.
 constexpr DWORD kOpenFileNameSize =
@@ -114,7 +128,7 @@ bool FileDialog::ShowOpenDialog(HWND owner) {
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
 
-  const BOOL confirmed = GetOpenFileNameA(&ofn);
+  const BOOL confirmed = OpenFileDialog(&ofn);
 
   // The system's dialog enables its owner as it closes, whatever state it
   // found it in; an owner that someone else had disabled is disabled again.

@@ -134,10 +134,10 @@ namespace {
 // Copies the whole canvas into the box's fit placement on target. The bitmap
 // is selected into memory only for the copy: a bitmap can be selected into
 // one DC at a time, and both threads draw it.
-void DrawCanvas(const GifState& gif, HDC target, HDC memory) {
+void DrawCanvas(const GifState& gif, HDC target, HDC memory, int stretchMode = PreviewStretchMode()) {
   {
     SelectedObject selected(memory, gif.canvas.get());
-    StretchIntoBox(gif.box, target, memory, gif.width, gif.height);
+    StretchIntoBox(gif.box, target, memory, gif.width, gif.height, stretchMode);
   }
   // The compositor writes the bits directly next; a batched copy must have
   // read them by then.
@@ -188,13 +188,16 @@ void Play(GifState& gif) {
   }
   gif::Compositor compositor;  // the saved area goes with the worker
   gif::StartCompositor(&compositor);
+  // Set up once for the worker's DC, as its frames are drawn many times a
+  // second.
+  const int stretchMode = PreviewStretchMode();
   while (gif.worker.load() != WorkerState::kStopRequested) {
     const DWORD start = GetTickCount();
     unsigned delayMs;
     {
       Busy busy(gif.busy);
       delayMs = gif::ComposeNextFrame(gif.reader, compositor, gif.canvas.view()).delay_ms;
-      if (IsWindow(gif.box)) DrawCanvas(gif, window.get(), memory.get());
+      if (IsWindow(gif.box)) DrawCanvas(gif, window.get(), memory.get(), stretchMode);
     }
     WaitForNextFrame(gif, start, delayMs);
   }

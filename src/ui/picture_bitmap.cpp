@@ -54,7 +54,7 @@ HICON CreateIconFromImage(const picture::IconImage& image) {
   return icon;
 }
 
-bool PictureBitmap::Assign(const picture::Picture& picture) {
+bool PictureBitmap::Assign(picture::Picture&& picture) {
   Clear();
   if (picture.width <= 0 || picture.height <= 0) return false;
   // The decoders never make more; the sizes below then stay far from any
@@ -66,11 +66,17 @@ bool PictureBitmap::Assign(const picture::Picture& picture) {
 
   const uint64_t stride = RowBytes(picture.format, picture.width);
   const uint64_t total = stride * uint64_t(picture.height);
-  // calloc: the padding and the clear bits of a monochrome row start at 0.
-  uint8_t* rows = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
-  if (!rows) return false;
-  rows_.reset(rows);
-  CopyRows(picture, size_t(stride), rows);
+  if (picture.format != PixelFormat::kMono && stride * uint64_t(picture.height) == packed) {
+    // Rows without padding are DIB rows already: no copy, no second picture
+    // in memory.
+    taken_.swap(picture.pixels);
+  } else {
+    // calloc: the padding and the clear bits of a monochrome row start at 0.
+    uint8_t* rows = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
+    if (!rows) return false;
+    rows_.reset(rows);
+    CopyRows(picture, size_t(stride), rows);
+  }
 
   format_ = picture.format;
   width_ = picture.width;
@@ -97,6 +103,7 @@ bool PictureBitmap::Assign(const picture::Picture& picture) {
 
 void PictureBitmap::Clear() {
   rows_.reset();
+  picture::PixelBytes().swap(taken_);
   format_ = PixelFormat::kBgr24;
   width_ = 0;
   height_ = 0;
@@ -104,7 +111,13 @@ void PictureBitmap::Clear() {
 
 HBITMAP PictureBitmap::CreateBitmapFor(HDC dc) const {
   if (empty()) return nullptr;
-  if (format_ == PixelFormat::kMono) return CreateBitmap(width_, height_, 1, 1, rows_.get());
-  return CreateDIBitmap(dc, &dib_.header, CBM_INIT, rows_.get(), reinterpret_cast<const BITMAPINFO*>(&dib_),
+  if (format_ == PixelFormat::kMono) return CreateBitmap(width_, height_, 1, 1, bits());
+  return CreateDIBitmap(dc, &dib_.header, CBM_INIT, bits(), reinterpret_cast<const BITMAPINFO*>(&dib_),
                         DIB_RGB_COLORS);
+}
+
+bool PictureBitmap::StretchInto(HDC dc, int x, int y, int width, int height) const {
+  if (empty() || format_ == PixelFormat::kMono) return false;
+  return StretchDIBits(dc, x, y, width, height, 0, 0, width_, height_, bits(),
+                       reinterpret_cast<const BITMAPINFO*>(&dib_), DIB_RGB_COLORS, SRCCOPY) != 0;
 }

@@ -48,18 +48,25 @@ class PictureBitmap {
   PictureBitmap(const PictureBitmap&) = delete;
   PictureBitmap& operator=(const PictureBitmap&) = delete;
 
-  // Takes the picture's pixels. False, and empty, when the picture is empty
-  // or the memory cannot be had.
-  bool Assign(const picture::Picture& picture);
+  // Takes the picture's pixels: their memory itself when the decoded rows
+  // already have the DIB layout (no padding needed), else a padded copy.
+  // False, and empty, when the picture is empty or the memory for a copy
+  // cannot be had. The picture may be left without its pixels.
+  bool Assign(picture::Picture&& picture);
   void Clear();
 
-  bool empty() const { return !rows_; }
+  bool empty() const { return bits() == nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
   bool monochrome() const { return format_ == picture::PixelFormat::kMono; }
 
   // A bitmap for dc holding the picture, or null. The caller owns it.
   HBITMAP CreateBitmapFor(HDC dc) const;
+
+  // Stretches the whole picture into the rectangle of dc, with dc's stretch
+  // mode, straight from the rows: no bitmap of the whole picture is made.
+  // Colour pictures only (not monochrome); false when GDI fails.
+  bool StretchInto(HDC dc, int x, int y, int width, int height) const;
 
  private:
   struct FreeRows {
@@ -71,9 +78,12 @@ class PictureBitmap {
     RGBQUAD colours[256];
   };
 
+  const uint8_t* bits() const { return rows_ ? rows_.get() : taken_.empty() ? nullptr : taken_.data(); }
+
   picture::PixelFormat format_ = picture::PixelFormat::kBgr24;
   int width_ = 0;
   int height_ = 0;
-  std::unique_ptr<uint8_t, FreeRows> rows_;
+  std::unique_ptr<uint8_t, FreeRows> rows_;  // a padded copy, or
+  picture::PixelBytes taken_;                // the picture's own rows
   DibHeader dib_{};
 };

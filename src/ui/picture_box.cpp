@@ -1,5 +1,7 @@
 #include "ui/picture_box.h"
 
+#include <utility>
+
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
 #include "picture/still_picture.h"
@@ -14,15 +16,6 @@ namespace {
 using picture::PictureKind;
 
 constexpr char kPictureBoxClass[] = "TarnovaPictureBox";
-
-// Halftone where the display has the colours for it; on 16 bits or fewer,
-// or when the display cannot be asked, plain colour-on-colour.
-int PreviewStretchMode() {
-  DEVMODEA mode{};
-  mode.dmSize = sizeof mode;
-  if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16) return HALFTONE;
-  return COLORONCOLOR;
-}
 
 // Sets a stretch mode on a DC we were lent (a paint DC, or a test's DC in
 // WM_PRINTCLIENT) and puts back its mode and brush origin afterwards.
@@ -83,6 +76,7 @@ void DiscardPicture(PictureBox& box) {
       break;
     default:
       box.pixels.Clear();
+      box.placed.bitmap.Reset();
       break;
   }
   box.kind = PictureKind::kNone;
@@ -109,10 +103,11 @@ void LoadStillPicture(PictureBox& box, PictureKind kind) {
     QuietAllocationFailure tooLargeIsNoPicture;
     if (!picture::DecodeStillPicture(kind, box.bytes.data(), box.bytes.size(), &decoded)) return;
   }
-  if (!box.pixels.Assign(decoded)) return;
+  const int width = decoded.width, height = decoded.height;
+  if (!box.pixels.Assign(std::move(decoded))) return;
   box.kind = kind;
-  box.width = decoded.width;
-  box.height = decoded.height;
+  box.width = width;
+  box.height = height;
 }
 
 // Makes the current picture from box.bytes; any failure leaves none.
@@ -145,16 +140,57 @@ void DrawIconPicture(const PictureBox& box, HDC dc) {
   DrawIconEx(dc, at.x, at.y, box.icon.get(), at.width, at.height, 0, nullptr, DI_NORMAL);
 }
 
-// Other pictures become a bitmap for this paint only.
-void DrawPixelPicture(const PictureBox& box, HDC dc) {
-  GdiObject<HBITMAP> bitmap(box.pixels.CreateBitmapFor(dc));
-  if (!bitmap.get()) return;
+// Stretches the picture into a bitmap of its placed size for dc, as a paint
+// would draw it straight into the box: same stretch mode, same monochrome
+// colours. Colour pictures are stretched from their rows; a monochrome one
+// through a bitmap of its own, which lives only for this.
+bool MakePlacedBitmap(PictureBox& box, HDC dc, const picture::Placement& at, int mode, int bits) {
+  box.placed.bitmap.Reset();
+  GdiObject<HBITMAP> placed(CreateCompatibleBitmap(dc, at.width, at.height));
+  if (!placed.get()) return false;
+  MemoryDC to(dc);
+  if (!to.get()) return false;
+  {
+    SelectedObject selectedTo(to.get(), placed.get());
+    StretchModeScope stretch(to.get(), mode);
+    if (!box.pixels.monochrome()) {
+      if (!box.pixels.StretchInto(to.get(), 0, 0, at.width, at.height)) return false;
+    } else {
+      GdiObject<HBITMAP> source(box.pixels.CreateBitmapFor(dc));
+      MemoryDC from(dc);
+      if (!source.get() || !from.get()) return false;
+      SelectedObject selectedFrom(from.get(), source.get());
+      // Set bits show white.
+      MonochromeColours colours(to.get(), RGB(0, 0, 0), RGB(255, 255, 255));
+      if (!StretchBlt(to.get(), 0, 0, at.width, at.height, from.get(), 0, 0, box.width, box.height, SRCCOPY)) {
+        return false;
+      }
+    }
+  }
+  box.placed.bitmap.Reset(placed.Release());
+  box.placed.x = at.x;
+  box.placed.y = at.y;
+  box.placed.width = at.width;
+  box.placed.height = at.height;
+  box.placed.stretch_mode = mode;
+  box.placed.bits_per_pixel = bits;
+  return true;
+}
+
+// Other pictures: the placed bitmap, made at the first paint, copied 1:1.
+void DrawPixelPicture(PictureBox& box, HDC dc) {
+  const picture::Placement at = PlaceInBox(box.window, box.width, box.height);
+  if (at.width <= 0 || at.height <= 0) return;
+  const int mode = PreviewStretchMode();
+  const int bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+  const PictureBox::Placed& placed = box.placed;
+  const bool fits = placed.bitmap.get() && placed.x == at.x && placed.y == at.y && placed.width == at.width &&
+                    placed.height == at.height && placed.stretch_mode == mode && placed.bits_per_pixel == bits;
+  if (!fits && !MakePlacedBitmap(box, dc, at, mode, bits)) return;
   MemoryDC source(dc);
   if (!source.get()) return;
-  SelectedObject selected(source.get(), bitmap.get());
-  // Only a monochrome source takes these colours; set bits show white.
-  MonochromeColours colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
-  StretchIntoBox(box.window, dc, source.get(), box.width, box.height);
+  SelectedObject selected(source.get(), box.placed.bitmap.get());
+  BitBlt(dc, at.x, at.y, at.width, at.height, source.get(), 0, 0, SRCCOPY);
 }
 
 // Shared by WM_PAINT and WM_PRINTCLIENT, so the box can be rendered into any
@@ -222,16 +258,25 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+// Halftone where the display has the colours for it; on 16 bits or fewer,
+// or when the display cannot be asked, plain colour-on-colour.
+int PreviewStretchMode() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16) return HALFTONE;
+  return COLORONCOLOR;
+}
+
 PictureBox* PictureBoxOf(HWND window) {
   char name[sizeof kPictureBoxClass + 1] = {};
   if (!window || !GetClassNameA(window, name, sizeof name) || lstrcmpA(name, kPictureBoxClass) != 0) return nullptr;
   return reinterpret_cast<PictureBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height) {
+void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height, int stretchMode) {
   const picture::Placement at = PlaceInBox(box, width, height);
   if (at.width <= 0 || at.height <= 0) return;
-  StretchModeScope mode(dc, PreviewStretchMode());
+  StretchModeScope mode(dc, stretchMode);
   StretchBlt(dc, at.x, at.y, at.width, at.height, source, 0, 0, width, height, SRCCOPY);
 }
 

@@ -32,6 +32,16 @@ struct PictureBox {
   int height = 0;
   IconHandle icon;          // kIcon, kCursor
   PictureBitmap pixels;     // kBmp, kJpeg, kPcx8, kPcxMono
+  // What the fit placement draws of pixels, made by the first paint after
+  // the picture changed: later paints copy it as it is, whatever the
+  // picture's size. Made again when the placement, the stretch mode or the
+  // colour depth of the paint's DC is not what it was made for.
+  struct Placed {
+    GdiObject<HBITMAP> bitmap;
+    int x = 0, y = 0, width = 0, height = 0;
+    int stretch_mode = 0;
+    int bits_per_pixel = 0;
+  } placed;
   GifState* gif = nullptr;  // kGif: made by LoadGif, freed by DiscardGif
 };
 
@@ -50,8 +60,13 @@ void PaintGif(PictureBox& box, HDC dc);
 // Stops a running animation, waits for it, frees box.gif and sets it null.
 void DiscardGif(PictureBox& box);
 
+// The preview's stretch mode: HALFTONE when the display has more than 16
+// bits per pixel, COLORONCOLOR otherwise or when it cannot be asked. Asking
+// costs a good part of a millisecond under Wine; the GIF worker asks once.
+int PreviewStretchMode();
+
 // For the box and the GIF player alike: copies the whole width x height of
-// source into the box's fit placement on dc, stretched with the preview's
-// stretch mode. dc's stretch mode and brush origin are left as they were.
-// Safe on any thread.
-void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height);
+// source into the box's fit placement on dc, stretched with the given
+// stretch mode (by default the preview's, asked now). dc's stretch mode and
+// brush origin are left as they were. Safe on any thread.
+void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height, int mode = PreviewStretchMode());

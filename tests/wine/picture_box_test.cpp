@@ -141,6 +141,121 @@ TEST_F(PictureBoxTest, LargerPicturesAreShrunkToFit) {
   }
 }
 
+// A 24-bit BMP of width x height with a pattern in every channel, so that
+// any change in how it is shrunk shows; and its rows top-down, as GDI takes
+// them with a negative height.
+struct PatternBmp {
+  Bytes file;
+  Bytes rows;
+  BITMAPINFO info{};
+};
+
+PatternBmp MakePatternBmp(int width, int height) {
+  PatternBmp p;
+  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+  p.rows.assign(stride * size_t(height), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* px = &p.rows[size_t(y) * stride + size_t(x) * 3];
+      px[0] = uint8_t(x * 5 + y * 3);  // blue
+      px[1] = uint8_t((x * y) ^ (x << 2));
+      px[2] = uint8_t(y * 7 - x);
+    }
+  }
+  BITMAPINFOHEADER& h = p.info.bmiHeader;
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = -height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  // The file stores the same rows bottom-up.
+  const uint32_t offBits = 54, fileSize = offBits + uint32_t(p.rows.size());
+  p.file.assign(offBits, 0);
+  p.file[0] = 'B';
+  p.file[1] = 'M';
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p.file[at + i] = uint8_t(v >> (8 * i));
+  };
+  put32(2, fileSize);
+  put32(10, offBits);
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  p.file[26] = 1;
+  p.file[28] = 24;
+  for (int y = height - 1; y >= 0; --y) {
+    p.file.insert(p.file.end(), p.rows.begin() + ptrdiff_t(size_t(y) * stride),
+                  p.rows.begin() + ptrdiff_t(size_t(y + 1) * stride));
+  }
+  return p;
+}
+
+// What a stretch of the whole picture straight into the placed rectangle
+// gives, as a paint that makes a bitmap of the picture every time draws it:
+// same source bitmap, same stretch mode, colours read from a 32-bit DIB.
+std::vector<Rgb> StretchedStraight(const PatternBmp& p, int width, int height, const RECT& placed) {
+  const int w = placed.right - placed.left, h = placed.bottom - placed.top;
+  HDC screen = GetDC(nullptr);
+  HBITMAP source = CreateDIBitmap(screen, &p.info.bmiHeader, CBM_INIT, p.rows.data(), &p.info, DIB_RGB_COLORS);
+  BITMAPINFO target{};
+  target.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, dib);
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  const bool deep = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16;
+  SetStretchBltMode(to, deep ? HALFTONE : COLORONCOLOR);
+  SetBrushOrgEx(to, 0, 0, nullptr);
+  StretchBlt(to, 0, 0, w, h, from, 0, 0, width, height, SRCCOPY);
+  GdiFlush();
+  std::vector<Rgb> out;
+  const RGBQUAD* quads = static_cast<const RGBQUAD*>(bits);
+  for (int i = 0; i < w * h; ++i) out.push_back(Rgb{quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue});
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  DeleteDC(from);
+  DeleteDC(to);
+  DeleteObject(dib);
+  DeleteObject(source);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+// The first paint keeps what the placement draws and later paints copy it:
+// every paint must show exactly what stretching the whole picture into the
+// box shows, the first and the ones after it alike.
+TEST_F(PictureBoxTest, RepaintsShowWhatAStraightStretchShows) {
+  const int width = 200, height = 150;
+  const RECT placed = {0, 3, 54, 3 + 40};
+  const PatternBmp picture = MakePatternBmp(width, height);
+  const std::vector<Rgb> expected = StretchedStraight(picture, width, height, placed);
+  Show(picture.file);
+  for (int paint = 0; paint < 3; ++paint) {
+    for (const Source& source : kSources) {
+      SCOPED_TRACE(std::string(source.name) + ", paint " + std::to_string(paint));
+      InvalidateRect(box_, nullptr, FALSE);
+      const Canvas canvas = source.read(box_);
+      int differing = 0;
+      std::string first;
+      for (int y = placed.top; y < placed.bottom; ++y) {
+        for (int x = placed.left; x < placed.right; ++x) {
+          const Rgb want = expected[size_t(y - placed.top) * 54 + size_t(x - placed.left)];
+          if (canvas.at(x, y) == want) continue;
+          if (differing++ == 0) {
+            first = "(" + std::to_string(x) + "," + std::to_string(y) + ") " + Describe(canvas.at(x, y)) +
+                    " instead of " + Describe(want);
+          }
+        }
+      }
+      EXPECT_EQ(differing, 0) << first;
+      EXPECT_EQ(CompareFilledRect(canvas, placed, [](Rgb) { return true; }, "picture"), "");
+    }
+  }
+}
+
 // What is no picture for the box clears it, whatever it showed before.
 TEST_F(PictureBoxTest, BrokenOrUnknownBytesClearTheBox) {
   const Bytes bmp = Fixture("bmp24_13x9.bmp");

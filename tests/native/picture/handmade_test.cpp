@@ -241,6 +241,18 @@ TEST(HandMadePcx, Table) {
       {"one data byte", Join(kPcx8Header, {7}), k8, 3, 2, "070707 000000 000000 000000 000000 000000"},
       {"63 line bytes from one data byte", Join(PcxHeader(5, 8, 0, 0, 62, 0, 1, 63), {7}), k8, 63, 1,
        "070707" + Repeated(" 000000", 62)},
+      // 9 x 2 with 12 bytes per line: lines long enough for the decoder's
+      // path for short runs, runs of 2 to 5, one from the padding on, and
+      // padding literals at the very end.
+      {"short runs in wide lines",
+       Join(PcxHeader(5, 8, 0, 0, 8, 1, 1, 12), {0xC4, 1, 2, 0xC2, 3, 4, 5, 0, 0xC3, 6, 7, 0xC5, 8, 0xC2, 9, 0, 0, 0}),
+       k8, 9, 2,
+       "010101 010101 010101 010101 020202 030303 030303 040404 050505 "
+       "060606 070707 080808 080808 080808 080808 080808 090909 090909"},
+      {"data ends in a wide line",
+       Join(PcxHeader(5, 8, 0, 0, 8, 1, 1, 10), {0xC4, 1, 2, 0xC2, 3, 4}), k8, 9, 2,
+       "010101 010101 010101 010101 020202 030303 030303 040404 000000 "
+       "000000 000000 000000 000000 000000 000000 000000 000000 000000"},
       // In a file shorter than 128 + 769 bytes the byte 769 from the end lies
       // in the header (here the last filler byte, set to 0C): no palette.
       {"short file, 0C at 769 from the end",

@@ -53,7 +53,7 @@ bool Decode(PictureKind kind, const Bytes& bytes, picture::Picture* decoded) {
 }
 
 // A cut picture equals the whole one up to some pixel, and is 0 from there.
-std::string PartialMismatch(const Bytes& whole, const Bytes& cut) {
+std::string PartialMismatch(const picture::PixelBytes& whole, const picture::PixelBytes& cut) {
   if (whole.size() != cut.size()) return "size differs";
   size_t i = 0;
   while (i < whole.size() && whole[i] == cut[i]) ++i;

@@ -1,0 +1,150 @@
+# Turns the figures of scripts/bench into the report's tables (or, with
+# -v chart=1, into the chart's data). Input, comma-separated:
+#   decoders: variant,name,cpu_ms,items_per_second  (name: area/decoder/file)
+#   preview:  variant,name,value
+# variant is ours, before (the commit compared with) or baseline. Every
+# figure is the best of its rounds: the lowest time, memory or CPU.
+# The reference decoders and limits are the same program in both variants,
+# so their rounds are pooled.
+
+function keep(key, value) {
+  if (!(key in best) || value + 0 < best[key] + 0) best[key] = value
+}
+function has(key) { return key in best }
+function ms(key) { return has(key) ? sprintf("%.2f", best[key]) : "–" }
+function mpx(key) { return has(key) ? sprintf("%.0f", 1000 / best[key] * pixels[key] / 1e6) : "–" }
+# How many times faster a is than b (b's time over a's).
+function speedup(a, b) { return has(a) && has(b) ? sprintf("%.2f×", best[b] / best[a]) : "–" }
+function share(a, b) { return has(a) && has(b) ? sprintf("%.0f %%", 100 * best[b] / best[a]) : "–" }
+function overhead(a, b) { return has(a) && has(b) ? sprintf("%+.1f %%", 100 * (best[a] / best[b] - 1)) : "–" }
+function verdict(ok) { return ok ? "met" : "**missed**" }
+
+FNR == 1 { file++ }
+file == 1 && NF == 4 {
+  split($2, part, "/")
+  decoder = part[2]
+  variant = (decoder == "ours" || part[1] == "compose") ? $1 : "peer"
+  key = variant "/" $2
+  keep(key, $3)
+  # items per second over the CPU time gives the pixels of one iteration.
+  pixels[key] = $4 * $3 / 1000
+  next
+}
+file == 2 && NF == 3 { keep($1 "/" $2, $3); next }
+
+END {
+  split("still.gif interlaced.gif animation.gif", gifs, " ")
+  split("bmp8.bmp bmp24.bmp bmp32.bmp", bmps, " ")
+  if (chart) {
+    print "file ours" (before ? " before" : "") " giflib stb_image libjpeg memcpy"
+    for (i = 1; i <= 3; i++) row("gif", gifs[i])
+    for (i = 1; i <= 3; i++) row("bmp", bmps[i])
+    row("pcx", "pcx8.pcx")
+    row("jpeg", "photo.jpg")
+    exit
+  }
+
+  print "## GIF: ours against giflib and stb_image"
+  print ""
+  print "Whole file decoded from memory, every image; Mpx/s of CPU time. Goal: ours at least 1.5× giflib on every file."
+  print ""
+  header = "| file | ours Mpx/s | giflib | stb_image | ours vs giflib | ours vs stb_image | goal |"
+  rule = "|---|---|---|---|---|---|---|"
+  if (before) { header = header " before Mpx/s | before vs giflib |"; rule = rule "---|---|" }
+  print header; print rule
+  for (i = 1; i <= 3; i++) {
+    f = gifs[i]; o = "ours/gif/ours/" f; g = "peer/gif/giflib/" f; s = "peer/gif/stb_image/" f
+    line = "| " f " | " mpx(o) " | " mpx(g) " | " mpx(s) " | " speedup(o, g) " | " speedup(o, s) " | " \
+           verdict(has(o) && has(g) && best[g] / best[o] >= 1.5) " |"
+    if (before) line = line " " mpx("before/gif/ours/" f) " | " speedup("before/gif/ours/" f, g) " |"
+    print line
+  }
+  print ""
+  c = "ours/compose/ours/animation.gif"
+  line = "Our compositor's full step (restore, decode, save, draw) per frame of animation.gif: " ms(c) " ms"
+  if (before) line = line " (before: " ms("before/compose/ours/animation.gif") " ms)"
+  print line "."
+  print ""
+
+  print "## BMP and PCX: ours against memcpy and stb_image"
+  print ""
+  print "memcpy copies as many bytes as the decoded picture holds, between two buffers kept from round to round; ours decodes into a picture kept the same way. Goal: ours at least 50 % of memcpy's speed."
+  print ""
+  header = "| file | ours ms | memcpy ms | stb_image ms | ours at % of memcpy | ours vs stb_image | goal |"
+  rule = "|---|---|---|---|---|---|---|"
+  if (before) { header = header " before ms | before at % of memcpy |"; rule = rule "---|---|" }
+  print header; print rule
+  for (i = 1; i <= 4; i++) {
+    f = i <= 3 ? bmps[i] : "pcx8.pcx"; area = i <= 3 ? "bmp" : "pcx"
+    o = "ours/" area "/ours/" f; m = "peer/" area "/memcpy/" f; s = "peer/" area "/stb_image/" f
+    line = "| " f " | " ms(o) " | " ms(m) " | " (has(s) ? ms(s) : "reads no PCX") " | " share(o, m) " | " \
+           speedup(o, s) " | " verdict(has(o) && has(m) && best[m] / best[o] >= 0.5) " |"
+    if (before) line = line " " ms("before/" area "/ours/" f) " | " share("before/" area "/ours/" f, m) " |"
+    print line
+  }
+  print ""
+
+  print "## JPEG: ours against a bare libjpeg-turbo loop and stb_image"
+  print ""
+  print "The bare loop: libjpeg's default output, one scan line at a time into the rows of one buffer. Goal: our overhead within 3 %."
+  print ""
+  header = "| file | ours ms | bare libjpeg ms | stb_image ms | our overhead | ours vs stb_image | goal |"
+  rule = "|---|---|---|---|---|---|---|"
+  if (before) { header = header " before ms | before overhead |"; rule = rule "---|---|" }
+  print header; print rule
+  o = "ours/jpeg/ours/photo.jpg"; b = "peer/jpeg/libjpeg/photo.jpg"; s = "peer/jpeg/stb_image/photo.jpg"
+  line = "| photo.jpg | " ms(o) " | " ms(b) " | " ms(s) " | " overhead(o, b) " | " speedup(o, s) " | " \
+         verdict(has(o) && has(b) && best[o] / best[b] <= 1.03) " |"
+  if (before) line = line " " ms("before/jpeg/ours/photo.jpg") " | " overhead("before/jpeg/ours/photo.jpg", b) " |"
+  print line
+  print ""
+
+  print "## The preview under Wine, against baselines run the same way"
+  print ""
+  print "| what | ours | baseline | ratio | goal |" (before ? " before | before ratio |" : "")
+  print "|---|---|---|---|---|" (before ? "---|---|" : "")
+  wine("Start-up to the main window shown (ms); baseline: a minimal program showing one window", \
+       "start.startup_ms", "baseline/start.startup_ms", 1.5, "≤ 1.5×")
+  wine("big.jpg (6000 × 4000, 24 megapixels) read, decoded and painted in the box (ms); baseline: the same read and a bare libjpeg decode", \
+       "jpeg.load_ms", "baseline/jpeg.bare_ms", 0, "")
+  wine("Peak memory of that (MB); baseline: the bare decode's process", \
+       "jpeg.load_peak_mb", "baseline/jpeg.bare_peak_mb", 0, "")
+  wine("One repaint of the box holding that JPEG (ms, best); baseline: the box holding a 54 × 46 BMP", \
+       "repaint_big.repaint_best_ms", "baseline/repaint_small.repaint_best_ms", 0, "")
+  wine("The same repaint, median of the repaints (ms)", \
+       "repaint_big.repaint_median_ms", "baseline/repaint_small.repaint_median_ms", 0, "")
+  wine("CPU time per second while a 10 frames-per-second GIF plays (ms/s); baseline: the same window idle", \
+       "gif.cpu_ms_per_s", "baseline/gif.cpu_ms_per_s", 0, "")
+  print ""
+  r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"
+  print "Goals: repaint under 2 ms: " (has(r) ? verdict(best[r] < 2) : "–") \
+        "; GIF under 1 % of a core (10 ms/s): " (has(g) ? verdict(best[g] < 10) : "–") "."
+}
+
+# A chart row: the file's Mpx/s per decoder, "?" where a decoder has none.
+function row(area, f,    out, d, n, names, key) {
+  out = area ":" f
+  n = split("ours" (before ? " before" : "") " giflib stb_image libjpeg memcpy", names, " ")
+  for (d = 1; d <= n; d++) {
+    key = names[d] == "ours" ? "ours/" area "/ours/" f : names[d] == "before" ? "before/" area "/ours/" f \
+                                                        : "peer/" area "/" names[d] "/" f
+    out = out " " (has(key) ? mpx(key) : "?")
+  }
+  print out
+}
+
+function wine(what, ours, base, limit, goal,    o, line, ok) {
+  o = "ours/" ours
+  line = "| " what " | " (has(o) ? best[o] : "–") " | " (has(base) ? best[base] : "–") " | " \
+         (has(o) && has(base) && best[base] > 0 ? sprintf("%.2f×", best[o] / best[base]) : "–") " | "
+  if (limit > 0) {
+    ok = has(o) && has(base) && best[o] / best[base] <= limit
+    line = line goal " " verdict(ok)
+  }
+  line = line " |"
+  if (before) {
+    line = line " " (has("before/" ours) ? best["before/" ours] : "–") " | " \
+           (has("before/" ours) && has(base) && best[base] > 0 ? sprintf("%.2f×", best["before/" ours] / best[base]) : "–") " |"
+  }
+  print line
+}

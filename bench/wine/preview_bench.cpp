@@ -1,0 +1,232 @@
+// The preview as the user feels it, under Wine, each figure beside a
+// baseline run the same way in the same kind of process. One command per
+// run; each prints "name value unit" lines for scripts/bench.
+//
+//   startup PROGRAM TITLE   starts PROGRAM (tarnova.exe, or the minimal
+//                           window program) and waits until a visible
+//                           top-level window titled TITLE exists: the time
+//                           from CreateProcess, seen from this other process.
+//   load FILE               the real main window; FILE read whole and handed
+//                           to the preview box, which is then painted: the
+//                           time until the paint is done, and the process's
+//                           peak memory.
+//   bare FILE               the baseline of load: the same main window, the
+//                           same read, then a bare libjpeg loop decoding the
+//                           file into one buffer.
+//   repaint FILE COUNT      FILE shown in the box, then COUNT repaints of the
+//                           box, each timed: the best and the median.
+//   play FILE SECONDS       FILE (an animated GIF) shown and played while the
+//                           message loop runs: the process's CPU time per
+//                           second over SECONDS after one second of warm-up.
+//                           Without FILE ("-") the same window stands idle.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "ui/control_table.h"
+#include "ui/main_window.h"
+#include "ui/picture_box.h"
+#include "ui/read_whole_file.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// Runs the message loop until the time given (in Now() milliseconds).
+void PumpUntil(double until) {
+  for (;;) {
+    const double left = until - Now();
+    if (left <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(std::min(left, 50.0)) + 1, QS_ALLINPUT);
+    Pump();
+  }
+}
+
+double PeakMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+  return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+double CpuMilliseconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto ms = [](const FILETIME& t) { return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
+  return ms(kernel) + ms(user);
+}
+
+struct Window {
+  HWND main = nullptr;
+  HWND box = nullptr;
+};
+
+Window OpenMainWindow() {
+  Window w;
+  MainWindow* mainWindow = CreateMainWindow(GetModuleHandleA(nullptr));
+  if (!mainWindow) return w;
+  w.main = WindowOf(mainWindow);
+  w.box = ControlOf(w.main, ControlIndex::k图片框1);
+  UpdateWindow(w.main);
+  Pump();
+  return w;
+}
+
+void Show(const Window& w, const ByteSet& bytes) {
+  SetPicture(w.box, bytes.data(), bytes.size());
+  UpdateWindow(w.box);
+  GdiFlush();
+}
+
+int Startup(const char* program, const char* title) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string command = std::string("\"") + program + "\"";
+  const double start = Now();
+  if (!CreateProcessA(program, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    std::fprintf(stderr, "cannot start %s\n", program);
+    return 1;
+  }
+  HWND window = nullptr;
+  while (Now() - start < 30000) {
+    window = FindWindowA(nullptr, title);
+    if (window && IsWindowVisible(window)) break;
+    window = nullptr;
+    Sleep(1);
+  }
+  const double shown = Now() - start;
+  if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (!window) {
+    std::fprintf(stderr, "no window titled %s\n", title);
+    return 1;
+  }
+  std::printf("startup_ms %.2f\n", shown);
+  return 0;
+}
+
+struct BareJpeg {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr error;
+  jmp_buf jump;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr info) {
+  longjmp(reinterpret_cast<BareJpeg*>(reinterpret_cast<char*>(info) - offsetof(BareJpeg, info))->jump, 1);
+}
+
+bool DecodeBare(BareJpeg* j, const ByteSet& file, std::vector<uint8_t>* rows) {
+  j->info.err = jpeg_std_error(&j->error);
+  j->error.error_exit = JumpBack;
+  if (setjmp(j->jump)) {
+    jpeg_destroy_decompress(&j->info);
+    return false;
+  }
+  jpeg_create_decompress(&j->info);
+  jpeg_mem_src(&j->info, const_cast<unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&j->info, TRUE);
+  jpeg_start_decompress(&j->info);
+  const size_t stride = size_t{j->info.output_width} * j->info.output_components;
+  rows->resize(stride * j->info.output_height);
+  while (j->info.output_scanline < j->info.output_height) {
+    JSAMPROW row = rows->data() + j->info.output_scanline * stride;
+    jpeg_read_scanlines(&j->info, &row, 1);
+  }
+  jpeg_finish_decompress(&j->info);
+  jpeg_destroy_decompress(&j->info);
+  return true;
+}
+
+int Load(const char* file, bool bare) {
+  const Window w = OpenMainWindow();
+  if (!w.box) return 1;
+  const double start = Now();
+  const ByteSet bytes = ReadWholeFile(file);
+  if (bare) {
+    BareJpeg j;
+    std::vector<uint8_t> rows;
+    if (!DecodeBare(&j, bytes, &rows)) return 1;
+  } else {
+    Show(w, bytes);
+  }
+  const double took = Now() - start;
+  std::printf("%s_ms %.2f\n", bare ? "bare" : "load", took);
+  std::printf("%s_peak_mb %.1f\n", bare ? "bare" : "load", PeakMegabytes());
+  DestroyWindow(w.main);
+  return 0;
+}
+
+int Repaint(const char* file, int count) {
+  const Window w = OpenMainWindow();
+  if (!w.box) return 1;
+  Show(w, ReadWholeFile(file));
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const double start = Now();
+    RedrawWindow(w.box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    times.push_back(Now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("repaint_best_ms %.3f\n", times.front());
+  std::printf("repaint_median_ms %.3f\n", times[times.size() / 2]);
+  DestroyWindow(w.main);
+  return 0;
+}
+
+int Play(const char* file, double seconds) {
+  const Window w = OpenMainWindow();
+  if (!w.box) return 1;
+  if (std::strcmp(file, "-") != 0) Show(w, ReadWholeFile(file));
+  PumpUntil(Now() + 1000);
+  const double cpu = CpuMilliseconds(), start = Now();
+  PumpUntil(start + seconds * 1000);
+  const double wall = Now() - start;
+  std::printf("cpu_ms_per_s %.3f\n", (CpuMilliseconds() - cpu) / (wall / 1000));
+  DestroyWindow(w.main);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "startup" && argc == 4) return Startup(argv[2], argv[3]);
+  if (command == "load" && argc == 3) return Load(argv[2], false);
+  if (command == "bare" && argc == 3) return Load(argv[2], true);
+  if (command == "repaint" && argc == 4) return Repaint(argv[2], std::atoi(argv[3]));
+  if (command == "play" && argc == 4) return Play(argv[2], std::atof(argv[3]));
+  std::fprintf(stderr,
+               "usage: preview_bench startup PROGRAM TITLE | load FILE | bare FILE | repaint FILE COUNT | "
+               "play FILE|- SECONDS\n");
+  return 2;
+}
