@@ -3,7 +3,6 @@
 // its worker draws (and through WM_PRINTCLIENT, which paints the same canvas),
 // the worker thread seen among the process's threads.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -27,20 +26,6 @@
 namespace {
 
 // ---- What the process holds ------------------------------------------------
-
-// The ids of this process's threads.
-std::set<DWORD> ThreadIds() {
-  std::set<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
-  }
-  CloseHandle(snapshot);
-  return ids;
-}
 
 std::set<DWORD> Without(const std::set<DWORD>& all, const std::set<DWORD>& some) {
   std::set<DWORD> rest;
