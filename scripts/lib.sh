@@ -42,8 +42,10 @@ build_tree() {
 build_all() {
   # Debian's libjpeg-turbo source, cross-built by the Windows builds.
   "$TARNOVA_ROOT/scripts/fetch-libjpeg-source" >/dev/null || return 1
-  build_tree native -DTARNOVA_SANITIZE=ON
-  build_tree win64 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-x86_64.cmake"
+  # Each build must pass: the function's status would otherwise be the last
+  # one's alone.
+  build_tree native -DTARNOVA_SANITIZE=ON || return 1
+  build_tree win64 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-x86_64.cmake" || return 1
   # The 32-bit program must compile too; its tests are not run.
   build_tree win32 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-i686.cmake" -DTARNOVA_TESTS=OFF
 }
