@@ -7,6 +7,7 @@
 
 #include "text/ansi_text.h"
 #include "text/dialog_filter.h"
+#include "ui/kept_activation.h"
 
 namespace {
 
@@ -122,18 +123,22 @@ bool FileDialog::ShowOpenDialog(HWND owner) {
   ofn.lpstrDefExt = TextOrNull(DefaultExtension);
   ofn.lpfnHook = DialogHook;
 
-  HWND focused = GetFocus();
-  // The owner is disabled by us, not only by the dialog, so that it stays
-  // out of reach for the whole call.
-  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  BOOL confirmed;
+  {
+    // Given back after the owner is enabled again: a disabled window cannot
+    // be activated.
+    KeptActivation keepTheKeyboard;
+    // The owner is disabled by us, not only by the dialog, so that it stays
+    // out of reach for the whole call.
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
 
-  const BOOL confirmed = OpenFileDialog(&ofn);
+    confirmed = OpenFileDialog(&ofn);
 
-  // The system's dialog enables its owner as it closes, whatever state it
-  // found it in; an owner that someone else had disabled is disabled again.
-  if (owner && IsWindow(owner)) EnableWindow(owner, ownerWasEnabled);
-  if (focused && IsWindow(focused)) SetFocus(focused);
+    // The system's dialog enables its owner as it closes, whatever state it
+    // found it in; an owner that someone else had disabled is disabled again.
+    if (owner && IsWindow(owner)) EnableWindow(owner, ownerWasEnabled);
+  }
 
   if (!confirmed) return false;
   FileName.assign(file, strnlen(file, sizeof file));

@@ -2,4 +2,9 @@
 
 #include <windows.h>
 
-void ShowInformation(const char* text) { MessageBoxA(nullptr, text, kInformationCaption, MB_OK | MB_TASKMODAL); }
+#include "ui/kept_activation.h"
+
+void ShowInformation(const char* text) {
+  KeptActivation keepTheKeyboard;
+  MessageBoxA(nullptr, text, kInformationCaption, MB_OK | MB_TASKMODAL);
+}
