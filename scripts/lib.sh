@@ -9,7 +9,7 @@ TARNOVA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libgif-dev libstb-dev gnuplot-nox
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
-  wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
+  wine wine64 xvfb xauth xdotool x11-utils libx11-dev imagemagick fonts-wqy-microhei
 )
 
 log() { printf '== %s\n' "$*" >&2; }

@@ -3,7 +3,17 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-export WINEPREFIX=${TARNOVA_WINEPREFIX:-$TARNOVA_BUILD/wineprefix}
+# Wine has two ways of putting windows on X. Unmanaged (Managed=N, the
+# default here): Wine places, frames and activates its windows itself, as
+# Windows does. Managed (TARNOVA_WINE_MANAGED=Y): each window is left to an X
+# window manager; with none running (Xvfb), Wine waits two seconds for one
+# whenever a window is hidden. Each mode has a prefix of its own.
+TARNOVA_WINE_MANAGED=${TARNOVA_WINE_MANAGED:-N}
+if [ "$TARNOVA_WINE_MANAGED" = Y ]; then
+  export WINEPREFIX=${TARNOVA_WINEPREFIX:-$TARNOVA_BUILD/wineprefix-managed}
+else
+  export WINEPREFIX=${TARNOVA_WINEPREFIX:-$TARNOVA_BUILD/wineprefix}
+fi
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -20,9 +30,7 @@ ensure_wineprefix() {
     if [ ! -f "$WINEPREFIX/.tarnova-ready" ]; then
       rm -rf "$WINEPREFIX"
       wine_cmd wineboot -i >/dev/null 2>&1
-      # Unmanaged windows: with no window manager on Xvfb, Wine would wait
-      # two seconds for one whenever a top-level window is hidden.
-      wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$TARNOVA_WINE_MANAGED" /f >/dev/null 2>&1
       wine_cmd wineserver -w
       touch "$WINEPREFIX/.tarnova-ready"
     fi

@@ -8,42 +8,9 @@
 # Usage: add_and_remove.sh tarnova.exe window_probe.exe
 set -uo pipefail
 exe=$1 probe=$2
-. "$TARNOVA_SOURCE_DIR/scripts/wine-env.sh"
+. "$TARNOVA_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 ensure_wineprefix
 if [ -z "${DISPLAY:-}" ]; then start_display || exit 1; trap stop_display EXIT; fi
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-wine_run() { env LC_ALL=zh_CN.UTF-8 wine "$@" 2>/dev/null | tr -d '\r'; }
-probe() { wine_run "$probe" "$@"; }
-
-# Waits (up to ~10 s) until the probe's command succeeds.
-wait_for() {
-  for _ in $(seq 50); do probe "$@" >/dev/null && return 0; sleep 0.2; done
-  return 1
-}
-
-click_control() {  # control id
-  local xy; xy=$(probe point "$1") || { fail "no control $1"; return 1; }
-  xdotool mousemove $xy click 1
-  sleep 0.3
-}
-
-type_into() {  # control id, text
-  click_control "$1"
-  xdotool type --delay 20 "$2"
-  sleep 0.3
-}
-
-# Reads the message box, presses OK with the keyboard as a user would.
-answer_box() {  # expected text
-  wait_for box info || { fail "no message box"; return; }
-  local text; text=$(probe box info)
-  [ "$text" = "$1" ] || fail "message was [$text], expected [$1]"
-  xdotool key Return
-  for _ in $(seq 50); do probe box info >/dev/null || return 0; sleep 0.1; done
-  fail "message box did not close"
-}
 
 # The key's default value as text; nothing when it is absent. reg export
 # tells an absent value from an empty one, reg query does not.
@@ -58,10 +25,7 @@ reg_default() {  # key
 }
 
 ext=e2e$RANDOM
-env LC_ALL=zh_CN.UTF-8 wine "$exe" 2>/dev/null &
-pid=$!
-wait_for exists TarnovaV1.0 || { echo "FAIL: the window did not appear"; exit 1; }
-sleep 0.5
+start_program "$exe" || finish end-to-end
 
 type_into 200 "$ext"
 [ "$(probe text 200)" = "$ext" ] || fail "extension box holds [$(probe text 200)]"
@@ -70,24 +34,12 @@ type_into 200 "$ext"
 program='C:\tarnova-e2e\Tool Dir\view.exe'
 mkdir -p "$WINEPREFIX/drive_c/tarnova-e2e/Tool Dir"
 printf 'MZ' >"$WINEPREFIX/drive_c/tarnova-e2e/Tool Dir/view.exe"
-choose_in_dialog() {  # button id, path
-  click_control "$1"
-  wait_for dialog || { fail "the open-file dialog did not come up"; return; }
-  sleep 0.5
-  # The box may hold the last file chosen: select it so typing replaces it.
-  xdotool key End shift+Home
-  xdotool type --delay 20 "$2"
-  xdotool key Return
-  for _ in $(seq 50); do probe dialog >/dev/null || return 0; sleep 0.1; done
-  fail "the open-file dialog did not close"
-}
 choose_in_dialog 160 "$program"
 [ "$(probe text 140)" = "$program" ] || fail "program box holds [$(probe text 140)]"
 
 # The icon: a 16 x 16 icon, previewed at its natural size in the box.
 icon='C:\tarnova-e2e\icons\t.ico'
-mkdir -p "$WINEPREFIX/drive_c/tarnova-e2e/icons"
-cp "$TARNOVA_SOURCE_DIR/tests/wine/fixtures/ico_16x16.ico" "$WINEPREFIX/drive_c/tarnova-e2e/icons/t.ico"
+put_on_drive_c tests/wine/fixtures/ico_16x16.ico icons/t.ico
 choose_in_dialog 170 "$icon"
 sleep 0.5
 read -r bx by < <(probe point 120)
@@ -109,8 +61,7 @@ answer_box "文件关联清除成功，请注销系统，查看"
 [ -z "$(reg_default "HKCR\\${ext}file\\shell\\open\\command")" ] || fail "open command still set"
 
 # An animated GIF plays in the preview: the box's pixels change over time.
-mkdir -p "$WINEPREFIX/drive_c/tarnova-e2e/icons"
-cp "$TARNOVA_SOURCE_DIR/tests/wine/fixtures/gif/three_frames.gif" "$WINEPREFIX/drive_c/tarnova-e2e/icons/a.gif"
+put_on_drive_c tests/wine/fixtures/gif/three_frames.gif icons/a.gif
 choose_in_dialog 170 'C:\tarnova-e2e\icons\a.gif'
 frames=
 for _ in $(seq 12); do
@@ -120,18 +71,8 @@ done
 [ "$(printf '%s' "$frames" | sort -u | grep -c .)" -ge 2 ] || fail "the animated GIF does not play"
 
 # Esc in an edit box closes the window; the program ends with exit code 0.
-click_control 200
-xdotool key Escape
-code=
-for _ in $(seq 50); do
-  if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; code=$?; break; fi
-  sleep 0.2
-done
-[ "$code" = 0 ] || fail "exit code [$code] after Esc"
-[ -n "$code" ] || kill "$pid" 2>/dev/null
+close_program
 
 wine_run reg delete "HKCR\\.$ext" /f >/dev/null
 wine_run reg delete "HKCR\\${ext}file" /f >/dev/null
-if [ "$failures" -eq 0 ]; then echo "end-to-end: all steps passed"; exit 0; fi
-echo "end-to-end: $failures step(s) failed"
-exit 1
+finish end-to-end

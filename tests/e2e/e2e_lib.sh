@@ -44,17 +44,52 @@ start_program() {  # tarnova.exe
   sleep 0.5
 }
 
-# Esc in the extension box closes the window; the program must end with 0.
-close_program() {
-  click_control 200
-  xdotool key Escape
+# Waits for the program to end; it must end with exit code 0.
+expect_exit_zero() {  # what ended it
   local code=
   for _ in $(seq 50); do
     if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; code=$?; break; fi
     sleep 0.2
   done
-  [ "$code" = 0 ] || fail "exit code [$code] after Esc"
+  [ "$code" = 0 ] || fail "exit code [$code] $1"
   [ -n "$code" ] || kill "$pid" 2>/dev/null
+}
+
+# Esc in the extension box closes the window; the program must end with 0.
+close_program() {
+  click_control 200
+  xdotool key Escape
+  expect_exit_zero "after Esc"
+}
+
+# Clicks the button that shows the open-file dialog and types the path into
+# its file name box, which has the focus; the dialog stays up.
+type_in_dialog() {  # button id, path
+  click_control "$1"
+  wait_for dialog || { fail "the open-file dialog did not come up"; return 1; }
+  sleep 0.5
+  # The box may hold the last file chosen: select it so typing replaces it.
+  xdotool key End shift+Home
+  xdotool type --delay 20 "$2"
+}
+
+wait_dialog_closed() {
+  for _ in $(seq 50); do probe dialog >/dev/null || return 0; sleep 0.1; done
+  fail "the open-file dialog did not close"
+  return 1
+}
+
+# Chooses the file in the dialog by typing its path and pressing Enter.
+choose_in_dialog() {  # button id, path
+  type_in_dialog "$1" "$2" || return 1
+  xdotool key Return
+  wait_dialog_closed
+}
+
+# Copies a file of the source tree to C:\tarnova-e2e\NAME in the prefix.
+put_on_drive_c() {  # source path, name
+  mkdir -p "$(dirname "$WINEPREFIX/drive_c/tarnova-e2e/$2")"
+  cp "$TARNOVA_SOURCE_DIR/$1" "$WINEPREFIX/drive_c/tarnova-e2e/$2"
 }
 
 # The key and its subkeys as reg.exe exports them, into a file; empty for a

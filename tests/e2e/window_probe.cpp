@@ -2,11 +2,17 @@
 // program's windows from outside the program and prints what a script needs
 // (screen points to click, texts shown), in UTF-8.
 //   window_probe point ID      centre of the control ID, in screen pixels
+//   window_probe dialogpoint ID  the same for a control of the open-file dialog
 //   window_probe text ID       the control's text
 //   window_probe box info      text of the information box ("信息：")
 //   window_probe box error     text of the fatal error box ("错误")
 //   window_probe exists TITLE  exit 0 when a visible window has that title
 //   window_probe dialog        exit 0 while the open-file dialog ("打开") is up
+//   window_probe keyboard      where the program's GUI thread takes keys:
+//                              "active=A foreground=F focus=ID", A and F 1
+//                              when the main window is the thread's active
+//                              and the desktop's foreground window, ID the
+//                              focused control's id (0 for none)
 // Captions are built in: Wine cannot pass Chinese arguments here, since the
 // zh_CN.UTF-8 locale it runs under is not generated on the machine.
 #include <windows.h>
@@ -50,10 +56,21 @@ HWND MainWindow() { return FindVisible("TarnovaV1.0", nullptr); }
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   if (std::string(argv[1]) == "dialog") return FindVisible("打开", "#32770") ? 0 : 1;
+  if (std::string(argv[1]) == "keyboard") {
+    HWND main = MainWindow();
+    if (!main) return 1;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return 1;
+    std::printf("active=%d foreground=%d focus=%d\n", info.hwndActive == main, GetForegroundWindow() == main,
+                info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0);
+    return 0;
+  }
   if (argc < 3) return 2;
   std::string command = argv[1];
-  if (command == "point" || command == "text") {
-    HWND control = GetDlgItem(MainWindow(), std::atoi(argv[2]));
+  if (command == "point" || command == "text" || command == "dialogpoint") {
+    HWND parent = command == "dialogpoint" ? FindVisible("打开", "#32770") : MainWindow();
+    HWND control = GetDlgItem(parent, std::atoi(argv[2]));
     if (!control) return 1;
     if (command == "text") {
       std::printf("%s\n", ToUtf8(TextOf(control)).c_str());
