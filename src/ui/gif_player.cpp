@@ -164,25 +164,22 @@ void ComposeStillPicture(GifState& gif, const gif::GifImage& image) {
   }
 }
 
-// Sleeps for up to ms milliseconds. The wait is message-aware on purpose:
-// Wine brings a window's drawing to the screen when a thread of the process
-// waits for messages, not when GDI is flushed, so a frame drawn while the GUI
-// thread is idle would otherwise show only at Wine's next periodic flush,
-// late and out of step. No input is asked for (wake mask 0), so nothing but
-// the time ends the wait, and the worker still never waits for the GUI
-// thread. On Windows this is a plain sleep.
-void SleepShowingFrame(DWORD ms) {
-  if (MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, 0) == WAIT_FAILED) Sleep(ms);
-}
+// Brings the frame just drawn to the screen. Wine shows a window's drawing
+// when a thread of the process enters a message-aware wait, not when GDI is
+// flushed, so a frame drawn while the GUI thread is idle would otherwise
+// show only at Wine's next periodic flush, late and out of step. A wait of
+// no time that asks for no input (wake mask 0) does it and returns at once:
+// the worker still never waits for the GUI thread. On Windows, where the
+// drawing is on the screen already, it is one cheap call.
+void ShowDrawnFrame() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0); }
 
 // Waits out the rest of a frame's delay, counted from start, a stop request
 // cutting it short. Sleeps 10 ms at a time at most, so a stop is seen soon.
 void WaitForNextFrame(const GifState& gif, DWORD start, unsigned delayMs) {
-  SleepShowingFrame(0);  // the frame shows now, even when its delay has already passed
   while (gif.worker.load() != WorkerState::kStopRequested) {
     const DWORD elapsed = GetTickCount() - start;  // unsigned: right across the wrap
     if (elapsed >= delayMs) return;
-    SleepShowingFrame(std::min<DWORD>(10, delayMs - elapsed));
+    Sleep(std::min<DWORD>(10, delayMs - elapsed));
   }
 }
 
@@ -211,6 +208,7 @@ void Play(GifState& gif) {
       delayMs = gif::ComposeNextFrame(gif.reader, compositor, gif.canvas.view()).delay_ms;
       if (IsWindow(gif.box)) DrawCanvas(gif, window.get(), memory.get(), stretchMode);
     }
+    ShowDrawnFrame();
     WaitForNextFrame(gif, start, delayMs);
   }
 }
