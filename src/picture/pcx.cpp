@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TARNOVA_PCX_SSE2 1
+#endif
+
 namespace picture {
 
 namespace {
@@ -14,6 +19,28 @@ constexpr uint8_t kPaletteMarker = 0x0C;
 // The longest run is two bytes for 63 line bytes, so no data byte can stand
 // for more than 63 line bytes.
 constexpr uint64_t kMaxLineBytesPerDataByte = 63;
+// Data bytes looked at together by RunLengthReader::Block.
+constexpr size_t kBlockBytes = 64;
+// Line bytes that RunLengthReader::Block may write for one token: a run's
+// 63 bytes, or the 8-byte store of a shorter one.
+constexpr size_t kLongestToken = 64;
+
+// By a token's first data byte: the line bytes it stands for and where its
+// value is (0: that byte, 1: the byte after the count). Looked up rather
+// than worked out, as fewer instructions per token is what speeds up
+// RunLengthReader::Block.
+struct TokenTable {
+  uint8_t line_bytes[256] = {};
+  uint8_t value_at[256] = {};
+  constexpr TokenTable() {
+    for (unsigned code = 0; code < 256; ++code) {
+      const bool count = code > 0xC0;
+      line_bytes[code] = static_cast<uint8_t>(count ? code - 0xC0 : 1);
+      value_at[code] = count ? 1 : 0;
+    }
+  }
+};
+constexpr TokenTable kTokens;
 
 struct PcxHeader {
   int64_t width = 0;
@@ -46,6 +73,50 @@ bool DataCanFillLines(const PcxHeader& header, size_t size) {
   return header.bytes_per_line == 0 || static_cast<uint64_t>(header.height) <= most / header.bytes_per_line;
 }
 
+// Bit i set where byte i of the 64 at p is above 0xC0, i.e. would be a run
+// count if a token started there.
+uint64_t HighBytes(const uint8_t* p) {
+  uint64_t mask = 0;
+#ifdef TARNOVA_PCX_SSE2
+  const __m128i least = _mm_set1_epi8(static_cast<char>(0xC1));
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(v, least), v);
+    mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(high)) & 0xFFFFu} << (16 * i);
+  }
+#else
+  for (size_t i = 0; i < kBlockBytes; ++i) mask |= uint64_t{p[i] > 0xC0} << i;
+#endif
+  return mask;
+}
+
+// For 64 bytes that start at a token, with high their HighBytes: the bytes
+// that are a run's value rather than a token of their own. A high byte is a
+// count unless it is itself a value, so in each stretch of high bytes counts
+// and values take turns from the stretch's first byte on: the values are the
+// stretch moved on by one, on the positions whose parity differs from that
+// of its first byte. A value moved past bit 63 drops out.
+uint64_t ValueBytes(uint64_t high) {
+  constexpr uint64_t kEven = 0x5555555555555555u;
+  const uint64_t firsts = high & ~(high << 1);
+  // Adding their first bits clears the stretches that start on an odd bit
+  // (each carry stops on the low byte after its stretch): what is left of
+  // high are the stretches that start on an even one.
+  const uint64_t from_even = (high + (firsts & ~kEven)) & high;
+  const uint64_t from_odd = high & ~from_even;
+  return ((from_even << 1) & ~kEven) | ((from_odd << 1) & kEven);
+}
+
+unsigned LowestBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+  unsigned i = 0;
+  while ((bits & 1) == 0) bits >>= 1, ++i;
+  return i;
+#endif
+}
+
 // Bytes of the run-length coded lines. A byte above 0xC0 repeats the next
 // byte (byte - 0xC0) times, any other byte stands for itself. Runs carry on
 // across line ends. The reader stops for good at the end of the data, also
@@ -61,6 +132,7 @@ class RunLengthReader {
     size_t x = 0;
     while (x < n) {
       if (run_left_ == 0) {
+        x = Blocks(dst, x, keep);
         x = ShortRuns(dst, x, keep);
         if (x == n) break;
         if (p_ == end_) return x;
@@ -83,6 +155,47 @@ class RunLengthReader {
   }
 
  private:
+  // Whole blocks of data while more than a block is left and the line has
+  // room for the longest token. The tokens of a block are found from bit
+  // masks (ValueBytes) rather than each from the byte before it, so the
+  // next token's place does not wait on a load; that chain, and the
+  // mispredicted choice between literal and run, bounded the plain loop.
+  // Returns where the line stands; its last bytes are left to the others.
+  size_t Blocks(uint8_t* dst, size_t x, size_t keep) {
+    if (keep < kLongestToken) return x;
+    const size_t last_x = keep - kLongestToken;
+    while (x <= last_x && static_cast<size_t>(end_ - p_) > kBlockBytes) x = Block(dst, x, last_x);
+    return x;
+  }
+
+  // The tokens that start in the next 64 data bytes, while x is at most
+  // last_x; a count on the last of them takes its value from the byte
+  // after, which the caller has checked is there. Each token is one 8-byte
+  // store of its value (the next token overwrites what lies past a shorter
+  // run), a longer run also a memset. Returns the new x, with p_ on the
+  // first token not taken.
+  size_t Block(uint8_t* dst, size_t x, size_t last_x) {
+    const uint8_t* block = p_;
+    uint64_t starts = ~ValueBytes(HighBytes(block));
+    unsigned at = 0;
+    while (starts != 0) {
+      at = LowestBit(starts);
+      if (x > last_x) {
+        p_ = block + at;
+        return x;
+      }
+      const unsigned code = block[at];
+      const size_t count = kTokens.line_bytes[code];
+      const uint64_t value = block[at + kTokens.value_at[code]] * uint64_t{0x0101010101010101u};
+      std::memcpy(dst + x, &value, 8);
+      if (count > 8) std::memset(dst + x + 8, static_cast<int>(value & 0xFF), count - 8);
+      x += count;
+      starts &= starts - 1;
+    }
+    p_ = block + at + 1 + kTokens.value_at[block[at]];
+    return x;
+  }
+
   // Literals and runs of up to 4 bytes, which make up nearly all of
   // photo-like data, while at least 4 bytes of dst and 2 of data are left:
   // each is one 4-byte store (the next one overwrites what lies past the

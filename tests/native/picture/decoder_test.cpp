@@ -109,6 +109,11 @@ const DecoderCase kCases[] = {
      Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
     {"p8_1x1.pcx", {"rose: -resize 1x1! -type Palette PCX:p8_1x1.pcx"},
      Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
+    // Lines longer than the decoder's 64-byte blocks, photo-like data.
+    {"p8_129x9.pcx", {"-seed 7 -size 129x9 plasma:fractal -colors 256 -type Palette PCX:p8_129x9.pcx"},
+     Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
+    {"p8_1001x4.pcx", {"-seed 8 -size 1001x4 plasma:fractal -colors 256 -type Palette PCX:p8_1001x4.pcx"},
+     Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
     // ImageMagick writes 1 bit per pixel only for a colour-mapped picture,
     // which a GIF read back gives.
     {"m1_33x17.pcx", {"rose: -resize 33x17! -monochrome m1_33x17.gif", "m1_33x17.gif PCX:m1_33x17.pcx"},
