@@ -92,6 +92,52 @@ void PutIndex(const ColourTable& table, unsigned index, uint8_t* dst) {
   std::memcpy(dst, table.bgrx[index], 3);
 }
 
+// The colour table once more, each colour already shifted to where it lands
+// in the 12 bytes (one 8-byte and one 4-byte store) that four pixels make:
+// the third pixel's blue and green end the 8 bytes, its red begins the 4.
+// Four pixels are then five look-ups and three ORs; 8-bit rows were bound
+// by the masks and shifts per pixel, not by memory.
+struct PlacedColours {
+  uint64_t first[kMaxColourTableEntries];
+  uint64_t second[kMaxColourTableEntries];
+  uint64_t third[kMaxColourTableEntries];
+  uint32_t third_red[kMaxColourTableEntries];
+  uint32_t fourth[kMaxColourTableEntries];
+};
+
+void PlaceColours(const ColourTable& table, PlacedColours* placed) {
+  for (size_t i = 0; i < kMaxColourTableEntries; ++i) {
+    const uint8_t* c = table.bgrx[i];
+    const uint64_t bgr = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
+    placed->first[i] = bgr;
+    placed->second[i] = bgr << 24;
+    placed->third[i] = bgr << 48;
+    placed->third_red[i] = static_cast<uint32_t>(bgr >> 16);
+    placed->fourth[i] = static_cast<uint32_t>(bgr << 8);
+  }
+}
+
+// 8-bit rows: four pixels a step as two stores that hold exactly their
+// 12 bytes (the placed colours are byte-order dependent: little-endian
+// only), the last few one by one.
+void LookUpRow(const uint8_t* src, size_t width, const ColourTable& table, const PlacedColours& placed,
+               uint8_t* dst) {
+  size_t x = 0;
+  for (; x + 4 <= width; x += 4, dst += 12) {
+    const uint64_t first = placed.first[src[x]] | placed.second[src[x + 1]] | placed.third[src[x + 2]];
+    const uint32_t last = placed.third_red[src[x + 2]] | placed.fourth[src[x + 3]];
+    std::memcpy(dst, &first, 8);
+    std::memcpy(dst + 8, &last, 4);
+  }
+  for (; x < width; ++x, dst += 3) PutIndex(table, src[x], dst);
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || defined(_MSC_VER)
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
 // Writes width three-byte pixels, each taken from the first three of four
 // bytes that pixel(x) points at. Four pixels go as one 8-byte and one 4-byte
 // store; the rest, all but the row's last pixel, as one four-byte store
@@ -138,8 +184,9 @@ bool HasSsse3() {
 }
 #endif
 
+// placed: for 8-bit rows on a little-endian machine, else null.
 void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
-                uint8_t* dst) {
+                const PlacedColours* placed, uint8_t* dst) {
   switch (bit_count) {
     case 1:
       for (size_t x = 0; x < width; ++x, dst += 3) {
@@ -152,7 +199,11 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
       }
       break;
     case 8:
-      PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
+      if (placed != nullptr) {
+        LookUpRow(src, width, table, *placed, dst);
+      } else {
+        PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
+      }
       break;
     case 24:
       // Stored rows are already blue, green, red.
@@ -180,13 +231,19 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
 
   ColourTable table;
   ReadColourTable(data, layout, &table);
+  PlacedColours placed_storage;
+  const PlacedColours* placed = nullptr;
+  if (layout.bit_count == 8 && kLittleEndian) {
+    PlaceColours(table, &placed_storage);
+    placed = &placed_storage;
+  }
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
   for (size_t y = 0; y < height; ++y) {
     // Rows are stored bottom-up unless the height is negative.
     const size_t stored_row = layout.top_down ? y : height - 1 - y;
     const uint8_t* src = data + layout.rows_offset + stored_row * layout.stride;
-    ConvertRow(src, width, layout.bit_count, table, out->pixels.data() + y * width * 3);
+    ConvertRow(src, width, layout.bit_count, table, placed, out->pixels.data() + y * width * 3);
   }
   return true;
 }
