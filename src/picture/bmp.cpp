@@ -178,15 +178,62 @@ __attribute__((target("ssse3"))) size_t DropFourthBytesSsse3(const uint8_t* src,
   return x;
 }
 
+// The same for a picture too big to stay in the cache (kStreamedPicture):
+// sixteen pixels a step as three aligned 16-byte stores that go past the
+// cache. An ordinary store first reads the line it fills, 3 of the 10
+// bytes that each pixel of these rows moves, and the picture's first rows
+// leave the cache before its last are written anyway. The pixels before the
+// first aligned byte go one by one. Returns how many pixels it wrote, 0
+// when the row is too short; the caller fences once after the last row.
+__attribute__((target("ssse3"))) size_t DropFourthBytesStreamed(const uint8_t* src, size_t width, uint8_t* dst) {
+  // Pixels to the first 16-byte boundary: 3 * head = -dst (mod 16), and
+  // 11 * 3 = 1 (mod 16).
+  const size_t head = (0u - reinterpret_cast<uintptr_t>(dst)) % 16 * 11 % 16;
+  if (width < head + 16) return 0;
+  PutTriples(head, dst, [&](size_t x) { return src + 4 * x; });
+  src += 4 * head;
+  dst += 3 * head;
+  // Four shuffles' worth of bytes make three stores: each output word is two
+  // shuffled inputs ORed, the lanes a shuffle has no byte for being zero.
+  const __m128i a0 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i b0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 4);
+  const __m128i b1 = _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i c1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9);
+  const __m128i c2 = _mm_setr_epi8(10, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i d2 = _mm_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
+  size_t x = head;
+  for (; x + 16 <= width; x += 16, src += 64, dst += 48) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    _mm_stream_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, a0), _mm_shuffle_epi8(b, b0)));
+    _mm_stream_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(b, b1), _mm_shuffle_epi8(c, c1)));
+    _mm_stream_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(c, c2), _mm_shuffle_epi8(d, d2)));
+  }
+  return x;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
 }
+
+// Stores past the cache are ordered with later ones only after a fence.
+__attribute__((target("sse2"))) void FenceStreamedStores() { _mm_sfence(); }
 #endif
 
-// placed: for 8-bit rows on a little-endian machine, else null.
+// Decoded pictures above this many bytes are written past the cache where
+// that is done (32-bit rows): bigger than most last-level caches, so that a
+// picture which would still be in the cache for the preview to read is
+// written the ordinary way.
+constexpr size_t kStreamedPicture = size_t{24} << 20;
+
+// placed: for 8-bit rows on a little-endian machine, else null. stream:
+// the picture is bigger than kStreamedPicture.
 void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
-                const PlacedColours* placed, uint8_t* dst) {
+                const PlacedColours* placed, bool stream, uint8_t* dst) {
   switch (bit_count) {
     case 1:
       for (size_t x = 0; x < width; ++x, dst += 3) {
@@ -212,8 +259,12 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
     case 32: {
       // The fourth byte (alpha or unused) plays no part.
       size_t done = 0;
+      static_cast<void>(stream);  // used only where SSSE3 can be
 #ifdef TARNOVA_BMP_SSSE3
-      if (HasSsse3()) done = DropFourthBytesSsse3(src, width, dst);
+      if (HasSsse3()) {
+        if (stream) done = DropFourthBytesStreamed(src, width, dst);
+        done += DropFourthBytesSsse3(src + 4 * done, width - done, dst + 3 * done);
+      }
 #endif
       PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
       break;
@@ -239,12 +290,16 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   }
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
+  const bool stream = layout.bit_count == 32 && out->pixels.size() > kStreamedPicture;
   for (size_t y = 0; y < height; ++y) {
     // Rows are stored bottom-up unless the height is negative.
     const size_t stored_row = layout.top_down ? y : height - 1 - y;
     const uint8_t* src = data + layout.rows_offset + stored_row * layout.stride;
-    ConvertRow(src, width, layout.bit_count, table, placed, out->pixels.data() + y * width * 3);
+    ConvertRow(src, width, layout.bit_count, table, placed, stream, out->pixels.data() + y * width * 3);
   }
+#ifdef TARNOVA_BMP_SSSE3
+  if (stream) FenceStreamedStores();
+#endif
   return true;
 }
 
