@@ -291,9 +291,12 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
   const bool stream = layout.bit_count == 32 && out->pixels.size() > kStreamedPicture;
-  for (size_t y = 0; y < height; ++y) {
-    // Rows are stored bottom-up unless the height is negative.
-    const size_t stored_row = layout.top_down ? y : height - 1 - y;
+  // Rows are stored bottom-up unless the height is negative. They are read
+  // in the order stored: reading the data backwards, row by row, left the
+  // hardware's prefetching behind and cost more than writing the picture
+  // backwards does.
+  for (size_t stored_row = 0; stored_row < height; ++stored_row) {
+    const size_t y = layout.top_down ? stored_row : height - 1 - stored_row;
     const uint8_t* src = data + layout.rows_offset + stored_row * layout.stride;
     ConvertRow(src, width, layout.bit_count, table, placed, stream, out->pixels.data() + y * width * 3);
   }
