@@ -7,6 +7,10 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+// 8- and 4-byte stores past the cache (SSE2, part of every x86-64).
+#define TARNOVA_BMP_STREAMED_WORDS 1
+#endif
 
 namespace picture {
 
@@ -117,17 +121,32 @@ void PlaceColours(const ColourTable& table, PlacedColours* placed) {
   }
 }
 
+// The 12 bytes of four pixels; kStreamed: past the cache, where that can
+// be done (see kStreamedPicture).
+template <bool kStreamed>
+void StoreFourPixels(uint8_t* dst, uint64_t first, uint32_t last) {
+#ifdef TARNOVA_BMP_STREAMED_WORDS
+  if (kStreamed) {
+    _mm_stream_si64(reinterpret_cast<long long*>(dst), static_cast<long long>(first));
+    _mm_stream_si32(reinterpret_cast<int*>(dst + 8), static_cast<int>(last));
+    return;
+  }
+#endif
+  std::memcpy(dst, &first, 8);
+  std::memcpy(dst + 8, &last, 4);
+}
+
 // 8-bit rows: four pixels a step as two stores that hold exactly their
 // 12 bytes (the placed colours are byte-order dependent: little-endian
 // only), the last few one by one.
+template <bool kStreamed>
 void LookUpRow(const uint8_t* src, size_t width, const ColourTable& table, const PlacedColours& placed,
                uint8_t* dst) {
   size_t x = 0;
   for (; x + 4 <= width; x += 4, dst += 12) {
     const uint64_t first = placed.first[src[x]] | placed.second[src[x + 1]] | placed.third[src[x + 2]];
     const uint32_t last = placed.third_red[src[x + 2]] | placed.fourth[src[x + 3]];
-    std::memcpy(dst, &first, 8);
-    std::memcpy(dst + 8, &last, 4);
+    StoreFourPixels<kStreamed>(dst, first, last);
   }
   for (; x < width; ++x, dst += 3) PutIndex(table, src[x], dst);
 }
@@ -225,9 +244,9 @@ __attribute__((target("sse2"))) void FenceStreamedStores() { _mm_sfence(); }
 #endif
 
 // Decoded pictures above this many bytes are written past the cache where
-// that is done (32-bit rows): bigger than most last-level caches, so that a
-// picture which would still be in the cache for the preview to read is
-// written the ordinary way.
+// that is done (8- and 32-bit rows): bigger than most last-level caches, so
+// that a picture which would still be in the cache for the preview to read
+// is written the ordinary way.
 constexpr size_t kStreamedPicture = size_t{24} << 20;
 
 // placed: for 8-bit rows on a little-endian machine, else null. stream:
@@ -246,8 +265,10 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
       }
       break;
     case 8:
-      if (placed != nullptr) {
-        LookUpRow(src, width, table, *placed, dst);
+      if (placed != nullptr && stream) {
+        LookUpRow<true>(src, width, table, *placed, dst);
+      } else if (placed != nullptr) {
+        LookUpRow<false>(src, width, table, *placed, dst);
       } else {
         PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
       }
@@ -290,7 +311,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   }
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
-  const bool stream = layout.bit_count == 32 && out->pixels.size() > kStreamedPicture;
+  const bool stream = (layout.bit_count == 8 || layout.bit_count == 32) && out->pixels.size() > kStreamedPicture;
   // Rows are stored bottom-up unless the height is negative. They are read
   // in the order stored: reading the data backwards, row by row, left the
   // hardware's prefetching behind and cost more than writing the picture
