@@ -21,26 +21,12 @@ constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr uint64_t kMaxLineBytesPerDataByte = 63;
 // Data bytes looked at together by RunLengthReader::Block.
 constexpr size_t kBlockBytes = 64;
-// Line bytes that RunLengthReader::Block may write for one token: a run's
-// 63 bytes, or the 8-byte store of a shorter one.
-constexpr size_t kLongestToken = 64;
-
-// By a token's first data byte: the line bytes it stands for and where its
-// value is (0: that byte, 1: the byte after the count). Looked up rather
-// than worked out, as fewer instructions per token is what speeds up
-// RunLengthReader::Block.
-struct TokenTable {
-  uint8_t line_bytes[256] = {};
-  uint8_t value_at[256] = {};
-  constexpr TokenTable() {
-    for (unsigned code = 0; code < 256; ++code) {
-      const bool count = code > 0xC0;
-      line_bytes[code] = static_cast<uint8_t>(count ? code - 0xC0 : 1);
-      value_at[code] = count ? 1 : 0;
-    }
-  }
-};
-constexpr TokenTable kTokens;
+// Data bytes that RunLengthReader::Block may read: a block, the value of a
+// run on its last byte, and the 16-byte copy of literals up to its end.
+constexpr size_t kBlockRead = kBlockBytes + 16;
+// Line bytes that one step of RunLengthReader::Block may write: 63
+// literals copied 16 at a time (64), then a run of 63.
+constexpr size_t kStepRoom = 128;
 
 struct PcxHeader {
   int64_t width = 0;
@@ -155,45 +141,65 @@ class RunLengthReader {
   }
 
  private:
-  // Whole blocks of data while more than a block is left and the line has
-  // room for the longest token. The tokens of a block are found from bit
-  // masks (ValueBytes) rather than each from the byte before it, so the
-  // next token's place does not wait on a load; that chain, and the
-  // mispredicted choice between literal and run, bounded the plain loop.
-  // Returns where the line stands; its last bytes are left to the others.
+  // Whole blocks of data while enough data is left and the line has room
+  // for a step of Block. The runs of a block are found from bit masks
+  // (ValueBytes) rather than each token from the byte before it, and the
+  // literals between two runs go as one copy: the plain loop waited on
+  // each token's load and mispredicted literal against run. Returns where
+  // the line stands; its last bytes are left to the others.
   size_t Blocks(uint8_t* dst, size_t x, size_t keep) {
-    if (keep < kLongestToken) return x;
-    const size_t last_x = keep - kLongestToken;
-    while (x <= last_x && static_cast<size_t>(end_ - p_) > kBlockBytes) x = Block(dst, x, last_x);
+    if (keep < kStepRoom) return x;
+    const size_t last_x = keep - kStepRoom;
+    while (x <= last_x && static_cast<size_t>(end_ - p_) >= kBlockRead) x = Block(dst, x, last_x);
     return x;
   }
 
   // The tokens that start in the next 64 data bytes, while x is at most
-  // last_x; a count on the last of them takes its value from the byte
-  // after, which the caller has checked is there. Each token is one 8-byte
-  // store of its value (the next token overwrites what lies past a shorter
-  // run), a longer run also a memset. Returns the new x, with p_ on the
-  // first token not taken.
+  // last_x, as steps of the literals up to a run and the run. A run's value
+  // may be the byte after the 64. Returns the new x, with p_ on the first
+  // token not taken.
   size_t Block(uint8_t* dst, size_t x, size_t last_x) {
     const uint8_t* block = p_;
-    uint64_t starts = ~ValueBytes(HighBytes(block));
-    unsigned at = 0;
-    while (starts != 0) {
-      at = LowestBit(starts);
+    const uint64_t high = HighBytes(block);
+    uint64_t runs = high & ~ValueBytes(high);
+    size_t at = 0;  // the next token
+    while (runs != 0) {
       if (x > last_x) {
         p_ = block + at;
         return x;
       }
-      const unsigned code = block[at];
-      const size_t count = kTokens.line_bytes[code];
-      const uint64_t value = block[at + kTokens.value_at[code]] * uint64_t{0x0101010101010101u};
+      const size_t run = LowestBit(runs);
+      x = Literals(block + at, run - at, dst, x);
+      // One 8-byte store, which the next step overwrites past a shorter run.
+      const size_t count = block[run] - 0xC0u;
+      const uint64_t value = block[run + 1] * uint64_t{0x0101010101010101u};
       std::memcpy(dst + x, &value, 8);
-      if (count > 8) std::memset(dst + x + 8, static_cast<int>(value & 0xFF), count - 8);
+      if (count > 8) std::memset(dst + x + 8, block[run + 1], count - 8);
       x += count;
-      starts &= starts - 1;
+      at = run + 2;
+      runs &= runs - 1;
     }
-    p_ = block + at + 1 + kTokens.value_at[block[at]];
+    if (at < kBlockBytes) {
+      if (x > last_x) {
+        p_ = block + at;
+        return x;
+      }
+      x = Literals(block + at, kBlockBytes - at, dst, x);
+      at = kBlockBytes;
+    }
+    p_ = block + at;
     return x;
+  }
+
+  // n literal bytes (at most 64), 16 a copy: up to 15 bytes past them are
+  // written too, and overwritten by what comes next.
+  static size_t Literals(const uint8_t* src, size_t n, uint8_t* dst, size_t x) {
+    size_t done = 0;
+    do {
+      std::memcpy(dst + x + done, src + done, 16);
+      done += 16;
+    } while (done < n);
+    return x + n;
   }
 
   // Literals and runs of up to 4 bytes, which make up nearly all of

@@ -1,9 +1,10 @@
 // Long run-length streams, made up at random, against a plain byte-by-byte
 // reading of the same stream. The decoder takes its data in blocks of 64
-// bytes while a line has room, and byte by byte near line ends and the end
-// of the data; the line widths and cut points below sit on either side of
-// those edges, and the streams hold the awkward tokens: counts whose value
-// is itself above C0, runs of every length up to 63, runs across line ends.
+// bytes while a line has 128 bytes of room, and byte by byte near line ends
+// and the end of the data; the line widths and cut points below sit on
+// either side of those edges, and the streams hold the awkward tokens:
+// counts whose value is itself above C0, runs of every length up to 63,
+// runs across line ends, literal stretches longer than 16 and than a block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,6 +35,7 @@ enum class Mix {
   kPhotoLike,   // mostly literals and runs of 1 to 4, values above C0 often
   kLongRuns,    // runs of every length up to 63
   kHighBytes,   // nearly every byte above C0: long stretches of count, value, count, value
+  kLiterals,    // long stretches of literals, now and then a run
 };
 
 // A stream of tokens standing for at least line_bytes line bytes.
@@ -44,8 +46,12 @@ Bytes MakeStream(Mix mix, size_t line_bytes, uint32_t seed) {
   size_t made = 0;
   while (made < line_bytes) {
     const unsigned roll = below(100);
-    const bool run = mix == Mix::kLongRuns ? roll < 60 : mix == Mix::kHighBytes ? roll < 95 : roll < 40;
-    const unsigned value = mix == Mix::kHighBytes || below(3) == 0 ? 0xC1 + below(63) : below(0xC1);
+    const bool run = mix == Mix::kLongRuns    ? roll < 60
+                     : mix == Mix::kHighBytes ? roll < 95
+                     : mix == Mix::kLiterals  ? roll < 3
+                                              : roll < 40;
+    const bool high = mix == Mix::kHighBytes || below(mix == Mix::kLiterals ? 100 : 3) == 0;
+    const unsigned value = high ? 0xC1 + below(63) : below(0xC1);
     if (!run && value <= 0xC0) {
       stream.push_back(static_cast<uint8_t>(value));
       made += 1;
@@ -103,8 +109,10 @@ TEST(PcxStreams, MatchPlainReading) {
       {8, 129, 3, Mix::kPhotoLike},   {8, 1000, 0, Mix::kPhotoLike},  {8, 1001, 1, Mix::kPhotoLike},
       {8, 64, 0, Mix::kLongRuns},     {8, 65, 2, Mix::kLongRuns},     {8, 129, 0, Mix::kLongRuns},
       {8, 300, 1, Mix::kLongRuns},    {8, 64, 0, Mix::kHighBytes},    {8, 130, 0, Mix::kHighBytes},
-      {8, 1000, 1, Mix::kHighBytes},  {1, 513, 0, Mix::kPhotoLike},   {1, 1024, 0, Mix::kLongRuns},
-      {1, 1031, 2, Mix::kHighBytes},
+      {8, 1000, 1, Mix::kHighBytes},  {8, 191, 0, Mix::kPhotoLike},   {8, 192, 0, Mix::kLongRuns},
+      {8, 193, 1, Mix::kPhotoLike},   {8, 256, 0, Mix::kLiterals},    {8, 257, 0, Mix::kLongRuns},
+      {8, 1000, 0, Mix::kLiterals},   {8, 129, 0, Mix::kLiterals},    {1, 513, 0, Mix::kPhotoLike},
+      {1, 1024, 0, Mix::kLongRuns},   {1, 1031, 2, Mix::kHighBytes},  {1, 2048, 0, Mix::kLiterals},
   };
   const size_t kHeight = 7;
   uint32_t seed = 1;
@@ -140,6 +148,34 @@ TEST(PcxStreams, MatchPlainReading) {
       EXPECT_EQ(first_difference, expected.size()) << "first difference at pixel " << first_difference;
     }
     EXPECT_GE(lines.size(), bytes_per_line * kHeight);
+  }
+}
+
+// The most a stretch of a stream can stand for, 63 literals and then a run
+// of 63, over and over, in one line ending at every distance from such a
+// stretch: the line has exactly the room the decoder needs for whatever
+// it writes at once, or it writes outside the picture (the address
+// sanitizer's finding on the last line).
+TEST(PcxStreams, WidestStretchesAtTheLineEnd) {
+  Bytes stream;
+  for (int stretch = 0; stretch < 6; ++stretch) {
+    for (int i = 0; i < 63; ++i) stream.push_back(static_cast<uint8_t>((stretch * 63 + i) * 7 % 0xC1));
+    stream.push_back(0xC0 + 63);
+    stream.push_back(static_cast<uint8_t>(0xC1 + stretch));
+  }
+  const Bytes lines = LineBytes(stream);
+  for (unsigned bits : {8u, 1u}) {
+    for (size_t width = 1; width <= 400; ++width) {
+      SCOPED_TRACE(::testing::Message() << "bits " << bits << ", width " << width);
+      const size_t bytes_per_line = bits == 8 ? width : (width + 7) / 8;
+      Bytes file = Header(bits, static_cast<int>(width), 1, bytes_per_line);
+      file.insert(file.end(), stream.begin(), stream.end());
+      picture::Picture decoded;
+      ASSERT_TRUE(bits == 8 ? picture::DecodePcx8(file.data(), file.size(), &decoded)
+                            : picture::DecodePcxMono(file.data(), file.size(), &decoded));
+      ASSERT_EQ(Bytes(decoded.pixels.begin(), decoded.pixels.end()),
+                ExpectedPixels(lines, bits, width, 1, bytes_per_line));
+    }
   }
 }
 
