@@ -9,7 +9,10 @@
 //   scan line at a time, straight into the rows of a picture buffer. The
 //   difference to ours is our overhead.
 // Ours decodes into the same picture every iteration, as the limits do.
-// Items are pixels, so the rates compare directly.
+// Items are pixels, so the rates compare directly. Ours and memcpy also
+// count the decoded picture's bytes: three a pixel for BMP and JPEG, one
+// (an index) for PCX, whose memcpy therefore copies a third as much for the
+// same number of pixels.
 #include <benchmark/benchmark.h>
 
 #include <stb/stb_image.h>
@@ -46,6 +49,8 @@ Sample g_samples[] = {
 
 int64_t Pixels(const Sample& s) { return int64_t{s.decoded.width} * s.decoded.height; }
 
+int64_t DecodedBytes(const Sample& s) { return static_cast<int64_t>(s.decoded.pixels.size()); }
+
 void Ours(benchmark::State& state, const Sample* s) {
   const picture::PictureKind kind = picture::RecognizePicture(s->bytes.data(), s->bytes.size());
   picture::Picture decoded;
@@ -57,6 +62,7 @@ void Ours(benchmark::State& state, const Sample* s) {
     benchmark::DoNotOptimize(decoded.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * Pixels(*s));
+  state.SetBytesProcessed(state.iterations() * DecodedBytes(*s));
 }
 
 void Memcpy(benchmark::State& state, const Sample* s) {
@@ -68,6 +74,7 @@ void Memcpy(benchmark::State& state, const Sample* s) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * Pixels(*s));
+  state.SetBytesProcessed(state.iterations() * DecodedBytes(*s));
 }
 
 void StbImage(benchmark::State& state, const Sample* s) {

@@ -68,7 +68,7 @@ END {
 
   print "## BMP and PCX: ours against memcpy and stb_image"
   print ""
-  print "memcpy copies as many bytes as the decoded picture holds, between two buffers kept from round to round; ours decodes into a picture kept the same way. Goal: ours at least 50 % of memcpy's speed."
+  print "memcpy copies as many bytes as the decoded picture holds, between two buffers kept from round to round; ours decodes into a picture kept the same way. The decoded BMP is three bytes a pixel (36 MB for these 4000 × 3000 files), the decoded PCX one, an index (12 MB): PCX's memcpy copies a third as much, so compare each file with its own memcpy, not across files. Goal: ours at least 50 % of memcpy's speed."
   print ""
   header = "| file | ours ms | memcpy ms | stb_image ms | ours at % of memcpy | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"

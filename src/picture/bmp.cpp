@@ -7,6 +7,10 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+// 8- and 4-byte stores past the cache (SSE2, part of every x86-64).
+#define TARNOVA_BMP_STREAMED_WORDS 1
+#endif
 
 namespace picture {
 
@@ -92,6 +96,67 @@ void PutIndex(const ColourTable& table, unsigned index, uint8_t* dst) {
   std::memcpy(dst, table.bgrx[index], 3);
 }
 
+// The colour table once more, each colour already shifted to where it lands
+// in the 12 bytes (one 8-byte and one 4-byte store) that four pixels make:
+// the third pixel's blue and green end the 8 bytes, its red begins the 4.
+// Four pixels are then five look-ups and three ORs; 8-bit rows were bound
+// by the masks and shifts per pixel, not by memory.
+struct PlacedColours {
+  uint64_t first[kMaxColourTableEntries];
+  uint64_t second[kMaxColourTableEntries];
+  uint64_t third[kMaxColourTableEntries];
+  uint32_t third_red[kMaxColourTableEntries];
+  uint32_t fourth[kMaxColourTableEntries];
+};
+
+void PlaceColours(const ColourTable& table, PlacedColours* placed) {
+  for (size_t i = 0; i < kMaxColourTableEntries; ++i) {
+    const uint8_t* c = table.bgrx[i];
+    const uint64_t bgr = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
+    placed->first[i] = bgr;
+    placed->second[i] = bgr << 24;
+    placed->third[i] = bgr << 48;
+    placed->third_red[i] = static_cast<uint32_t>(bgr >> 16);
+    placed->fourth[i] = static_cast<uint32_t>(bgr << 8);
+  }
+}
+
+// The 12 bytes of four pixels; kStreamed: past the cache, where that can
+// be done (see kStreamedPicture).
+template <bool kStreamed>
+void StoreFourPixels(uint8_t* dst, uint64_t first, uint32_t last) {
+#ifdef TARNOVA_BMP_STREAMED_WORDS
+  if (kStreamed) {
+    _mm_stream_si64(reinterpret_cast<long long*>(dst), static_cast<long long>(first));
+    _mm_stream_si32(reinterpret_cast<int*>(dst + 8), static_cast<int>(last));
+    return;
+  }
+#endif
+  std::memcpy(dst, &first, 8);
+  std::memcpy(dst + 8, &last, 4);
+}
+
+// 8-bit rows: four pixels a step as two stores that hold exactly their
+// 12 bytes (the placed colours are byte-order dependent: little-endian
+// only), the last few one by one.
+template <bool kStreamed>
+void LookUpRow(const uint8_t* src, size_t width, const ColourTable& table, const PlacedColours& placed,
+               uint8_t* dst) {
+  size_t x = 0;
+  for (; x + 4 <= width; x += 4, dst += 12) {
+    const uint64_t first = placed.first[src[x]] | placed.second[src[x + 1]] | placed.third[src[x + 2]];
+    const uint32_t last = placed.third_red[src[x + 2]] | placed.fourth[src[x + 3]];
+    StoreFourPixels<kStreamed>(dst, first, last);
+  }
+  for (; x < width; ++x, dst += 3) PutIndex(table, src[x], dst);
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || defined(_MSC_VER)
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
 // Writes width three-byte pixels, each taken from the first three of four
 // bytes that pixel(x) points at. Four pixels go as one 8-byte and one 4-byte
 // store; the rest, all but the row's last pixel, as one four-byte store
@@ -132,14 +197,62 @@ __attribute__((target("ssse3"))) size_t DropFourthBytesSsse3(const uint8_t* src,
   return x;
 }
 
+// The same for a picture too big to stay in the cache (kStreamedPicture):
+// sixteen pixels a step as three aligned 16-byte stores that go past the
+// cache. An ordinary store first reads the line it fills, 3 of the 10
+// bytes that each pixel of these rows moves, and the picture's first rows
+// leave the cache before its last are written anyway. The pixels before the
+// first aligned byte go one by one. Returns how many pixels it wrote, 0
+// when the row is too short; the caller fences once after the last row.
+__attribute__((target("ssse3"))) size_t DropFourthBytesStreamed(const uint8_t* src, size_t width, uint8_t* dst) {
+  // Pixels to the first 16-byte boundary: 3 * head = -dst (mod 16), and
+  // 11 * 3 = 1 (mod 16).
+  const size_t head = (0u - reinterpret_cast<uintptr_t>(dst)) % 16 * 11 % 16;
+  if (width < head + 16) return 0;
+  PutTriples(head, dst, [&](size_t x) { return src + 4 * x; });
+  src += 4 * head;
+  dst += 3 * head;
+  // Four shuffles' worth of bytes make three stores: each output word is two
+  // shuffled inputs ORed, the lanes a shuffle has no byte for being zero.
+  const __m128i a0 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i b0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 4);
+  const __m128i b1 = _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i c1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9);
+  const __m128i c2 = _mm_setr_epi8(10, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i d2 = _mm_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
+  size_t x = head;
+  for (; x + 16 <= width; x += 16, src += 64, dst += 48) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    _mm_stream_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, a0), _mm_shuffle_epi8(b, b0)));
+    _mm_stream_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(b, b1), _mm_shuffle_epi8(c, c1)));
+    _mm_stream_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(c, c2), _mm_shuffle_epi8(d, d2)));
+  }
+  return x;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
 }
+
+// Stores past the cache are ordered with later ones only after a fence.
+__attribute__((target("sse2"))) void FenceStreamedStores() { _mm_sfence(); }
 #endif
 
+// Decoded pictures above this many bytes are written past the cache where
+// that is done (8- and 32-bit rows): bigger than most last-level caches, so
+// that a picture which would still be in the cache for the preview to read
+// is written the ordinary way.
+constexpr size_t kStreamedPicture = size_t{24} << 20;
+
+// placed: for 8-bit rows on a little-endian machine, else null. stream:
+// the picture is bigger than kStreamedPicture.
 void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
-                uint8_t* dst) {
+                const PlacedColours* placed, bool stream, uint8_t* dst) {
   switch (bit_count) {
     case 1:
       for (size_t x = 0; x < width; ++x, dst += 3) {
@@ -152,7 +265,13 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
       }
       break;
     case 8:
-      PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
+      if (placed != nullptr && stream) {
+        LookUpRow<true>(src, width, table, *placed, dst);
+      } else if (placed != nullptr) {
+        LookUpRow<false>(src, width, table, *placed, dst);
+      } else {
+        PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
+      }
       break;
     case 24:
       // Stored rows are already blue, green, red.
@@ -161,8 +280,12 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const Colo
     case 32: {
       // The fourth byte (alpha or unused) plays no part.
       size_t done = 0;
+      static_cast<void>(stream);  // used only where SSSE3 can be
 #ifdef TARNOVA_BMP_SSSE3
-      if (HasSsse3()) done = DropFourthBytesSsse3(src, width, dst);
+      if (HasSsse3()) {
+        if (stream) done = DropFourthBytesStreamed(src, width, dst);
+        done += DropFourthBytesSsse3(src + 4 * done, width - done, dst + 3 * done);
+      }
 #endif
       PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
       break;
@@ -180,14 +303,27 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
 
   ColourTable table;
   ReadColourTable(data, layout, &table);
+  PlacedColours placed_storage;
+  const PlacedColours* placed = nullptr;
+  if (layout.bit_count == 8 && kLittleEndian) {
+    PlaceColours(table, &placed_storage);
+    placed = &placed_storage;
+  }
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
-  for (size_t y = 0; y < height; ++y) {
-    // Rows are stored bottom-up unless the height is negative.
-    const size_t stored_row = layout.top_down ? y : height - 1 - y;
+  const bool stream = (layout.bit_count == 8 || layout.bit_count == 32) && out->pixels.size() > kStreamedPicture;
+  // Rows are stored bottom-up unless the height is negative. They are read
+  // in the order stored: reading the data backwards, row by row, left the
+  // hardware's prefetching behind and cost more than writing the picture
+  // backwards does.
+  for (size_t stored_row = 0; stored_row < height; ++stored_row) {
+    const size_t y = layout.top_down ? stored_row : height - 1 - stored_row;
     const uint8_t* src = data + layout.rows_offset + stored_row * layout.stride;
-    ConvertRow(src, width, layout.bit_count, table, out->pixels.data() + y * width * 3);
+    ConvertRow(src, width, layout.bit_count, table, placed, stream, out->pixels.data() + y * width * 3);
   }
+#ifdef TARNOVA_BMP_SSSE3
+  if (stream) FenceStreamedStores();
+#endif
   return true;
 }
 

@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TARNOVA_PCX_SSE2 1
+#endif
+
 namespace picture {
 
 namespace {
@@ -14,6 +19,14 @@ constexpr uint8_t kPaletteMarker = 0x0C;
 // The longest run is two bytes for 63 line bytes, so no data byte can stand
 // for more than 63 line bytes.
 constexpr uint64_t kMaxLineBytesPerDataByte = 63;
+// Data bytes looked at together by RunLengthReader::Block.
+constexpr size_t kBlockBytes = 64;
+// Data bytes that RunLengthReader::Block may read: a block, the value of a
+// run on its last byte, and the 16-byte copy of literals up to its end.
+constexpr size_t kBlockRead = kBlockBytes + 16;
+// Line bytes that one step of RunLengthReader::Block may write: 63
+// literals copied 16 at a time (64), then a run of 63.
+constexpr size_t kStepRoom = 128;
 
 struct PcxHeader {
   int64_t width = 0;
@@ -46,6 +59,50 @@ bool DataCanFillLines(const PcxHeader& header, size_t size) {
   return header.bytes_per_line == 0 || static_cast<uint64_t>(header.height) <= most / header.bytes_per_line;
 }
 
+// Bit i set where byte i of the 64 at p is above 0xC0, i.e. would be a run
+// count if a token started there.
+uint64_t HighBytes(const uint8_t* p) {
+  uint64_t mask = 0;
+#ifdef TARNOVA_PCX_SSE2
+  const __m128i least = _mm_set1_epi8(static_cast<char>(0xC1));
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(v, least), v);
+    mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(high)) & 0xFFFFu} << (16 * i);
+  }
+#else
+  for (size_t i = 0; i < kBlockBytes; ++i) mask |= uint64_t{p[i] > 0xC0} << i;
+#endif
+  return mask;
+}
+
+// For 64 bytes that start at a token, with high their HighBytes: the bytes
+// that are a run's value rather than a token of their own. A high byte is a
+// count unless it is itself a value, so in each stretch of high bytes counts
+// and values take turns from the stretch's first byte on: the values are the
+// stretch moved on by one, on the positions whose parity differs from that
+// of its first byte. A value moved past bit 63 drops out.
+uint64_t ValueBytes(uint64_t high) {
+  constexpr uint64_t kEven = 0x5555555555555555u;
+  const uint64_t firsts = high & ~(high << 1);
+  // Adding their first bits clears the stretches that start on an odd bit
+  // (each carry stops on the low byte after its stretch): what is left of
+  // high are the stretches that start on an even one.
+  const uint64_t from_even = (high + (firsts & ~kEven)) & high;
+  const uint64_t from_odd = high & ~from_even;
+  return ((from_even << 1) & ~kEven) | ((from_odd << 1) & kEven);
+}
+
+unsigned LowestBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+  unsigned i = 0;
+  while ((bits & 1) == 0) bits >>= 1, ++i;
+  return i;
+#endif
+}
+
 // Bytes of the run-length coded lines. A byte above 0xC0 repeats the next
 // byte (byte - 0xC0) times, any other byte stands for itself. Runs carry on
 // across line ends. The reader stops for good at the end of the data, also
@@ -61,6 +118,7 @@ class RunLengthReader {
     size_t x = 0;
     while (x < n) {
       if (run_left_ == 0) {
+        x = Blocks(dst, x, keep);
         x = ShortRuns(dst, x, keep);
         if (x == n) break;
         if (p_ == end_) return x;
@@ -83,6 +141,67 @@ class RunLengthReader {
   }
 
  private:
+  // Whole blocks of data while enough data is left and the line has room
+  // for a step of Block. The runs of a block are found from bit masks
+  // (ValueBytes) rather than each token from the byte before it, and the
+  // literals between two runs go as one copy: the plain loop waited on
+  // each token's load and mispredicted literal against run. Returns where
+  // the line stands; its last bytes are left to the others.
+  size_t Blocks(uint8_t* dst, size_t x, size_t keep) {
+    if (keep < kStepRoom) return x;
+    const size_t last_x = keep - kStepRoom;
+    while (x <= last_x && static_cast<size_t>(end_ - p_) >= kBlockRead) x = Block(dst, x, last_x);
+    return x;
+  }
+
+  // The tokens that start in the next 64 data bytes, while x is at most
+  // last_x, as steps of the literals up to a run and the run. A run's value
+  // may be the byte after the 64. Returns the new x, with p_ on the first
+  // token not taken.
+  size_t Block(uint8_t* dst, size_t x, size_t last_x) {
+    const uint8_t* block = p_;
+    const uint64_t high = HighBytes(block);
+    uint64_t runs = high & ~ValueBytes(high);
+    size_t at = 0;  // the next token
+    while (runs != 0) {
+      if (x > last_x) {
+        p_ = block + at;
+        return x;
+      }
+      const size_t run = LowestBit(runs);
+      x = Literals(block + at, run - at, dst, x);
+      // One 8-byte store, which the next step overwrites past a shorter run.
+      const size_t count = block[run] - 0xC0u;
+      const uint64_t value = block[run + 1] * uint64_t{0x0101010101010101u};
+      std::memcpy(dst + x, &value, 8);
+      if (count > 8) std::memset(dst + x + 8, block[run + 1], count - 8);
+      x += count;
+      at = run + 2;
+      runs &= runs - 1;
+    }
+    if (at < kBlockBytes) {
+      if (x > last_x) {
+        p_ = block + at;
+        return x;
+      }
+      x = Literals(block + at, kBlockBytes - at, dst, x);
+      at = kBlockBytes;
+    }
+    p_ = block + at;
+    return x;
+  }
+
+  // n literal bytes (at most 64), 16 a copy: up to 15 bytes past them are
+  // written too, and overwritten by what comes next.
+  static size_t Literals(const uint8_t* src, size_t n, uint8_t* dst, size_t x) {
+    size_t done = 0;
+    do {
+      std::memcpy(dst + x + done, src + done, 16);
+      done += 16;
+    } while (done < n);
+    return x + n;
+  }
+
   // Literals and runs of up to 4 bytes, which make up nearly all of
   // photo-like data, while at least 4 bytes of dst and 2 of data are left:
   // each is one 4-byte store (the next one overwrites what lies past the

@@ -66,6 +66,16 @@ const DecoderCase kCases[] = {
      Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 32}, {30, 4, 0}},
     {"p8_33x17.bmp", {"rose: -resize 33x17! -colors 200 -type Palette -compress None BMP3:p8_33x17.bmp"},
      Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+    // 8-bit rows go four pixels a step: widths with none, and with 0 to 3
+    // pixels after the last step.
+    {"p8_1x40.bmp", {"-size 1x40 gradient:red-blue -type Palette -compress None BMP3:p8_1x40.bmp"},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+    {"p8_4x20.bmp", {"-size 4x20 gradient:red-blue -type Palette -compress None BMP3:p8_4x20.bmp"},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+    {"p8_6x20.bmp", {"rose: -resize 6x20! -colors 200 -type Palette -compress None BMP3:p8_6x20.bmp"},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+    {"p8_71x3.bmp", {"rose: -resize 71x3! -colors 200 -type Palette -compress None BMP3:p8_71x3.bmp"},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
     {"p4_7x5.bmp", {"-size 7x5 gradient:red-blue -colors 16 -compress None BMP3:p4_7x5.bmp"},
      Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 4}, kNoField},
     {"p4_33x17.bmp", {"rose: -resize 33x17! -colors 16 -compress None BMP3:p4_33x17.bmp"},
@@ -108,6 +118,11 @@ const DecoderCase kCases[] = {
     {"p8_7x5.pcx", {"-size 7x5 gradient:red-blue -type Palette PCX:p8_7x5.pcx"},
      Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
     {"p8_1x1.pcx", {"rose: -resize 1x1! -type Palette PCX:p8_1x1.pcx"},
+     Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
+    // Lines longer than the decoder's 64-byte blocks, photo-like data.
+    {"p8_129x9.pcx", {"-seed 7 -size 129x9 plasma:fractal -colors 256 -type Palette PCX:p8_129x9.pcx"},
+     Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
+    {"p8_1001x4.pcx", {"-seed 8 -size 1001x4 plasma:fractal -colors 256 -type Palette PCX:p8_1001x4.pcx"},
      Mend::kNone, PictureKind::kPcx8, PixelFormat::kIndexed8, 0, {3, 1, 8}, {65, 1, 1}},
     // ImageMagick writes 1 bit per pixel only for a colour-mapped picture,
     // which a GIF read back gives.
