@@ -119,4 +119,9 @@ void DrawStillImage(const GifImage& image, CanvasView canvas) {
   DrawImageAt(image, canvas, 0, 0, false);
 }
 
+void DrawStillScreen(const GifImage& image, CanvasView screen) {
+  FillCanvasWhite(screen);
+  DrawImageAt(image, screen, image.left, image.top, false);
+}
+
 }  // namespace gif

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 
 #include "gif/data_bound.h"
@@ -145,23 +144,10 @@ void DrawCanvas(const GifState& gif, HDC target, HDC memory, int stretchMode = P
 }
 
 // A still picture shows the logical screen as an animation's first frame
-// would: white, with the image at its place and the part of it outside the
-// screen cut off. Its transparency is not applied. The image is drawn at its
-// own size into a part of the screen's size at most, then copied into place.
+// would (see DrawStillScreen), composed straight on the screen's canvas.
 void ComposeStillPicture(GifState& gif, const gif::GifImage& image) {
   if (!gif.canvas.Create(gif.width, gif.height)) return;  // no room: the background shows
-  const gif::CanvasView screen = gif.canvas.view();
-  gif::FillCanvasWhite(screen);
-  const int width = std::min(image.width, gif.width - image.left);
-  const int height = std::min(image.height, gif.height - image.top);
-  CanvasBitmap part;
-  if (width <= 0 || height <= 0 || !part.Create(width, height)) return;
-  gif::DrawStillImage(image, part.view());
-  const size_t rowBytes = size_t(width) * 4;
-  for (int y = 0; y < height; ++y) {
-    uint8_t* to = screen.bits + (size_t(image.top + y) * size_t(gif.width) + size_t(image.left)) * 4;
-    std::memcpy(to, part.view().bits + size_t(y) * rowBytes, rowBytes);
-  }
+  gif::DrawStillScreen(image, gif.canvas.view());
 }
 
 // Brings the frame just drawn to the screen. Wine shows a window's drawing

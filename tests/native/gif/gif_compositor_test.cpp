@@ -144,6 +144,34 @@ TEST(GifCompositor, StillImageIgnoresPositionAndTransparency) {
   EXPECT_EQ(Letters(canvas), "GB/GW");
 }
 
+TEST(GifCompositor, StillScreenPlacesTheImageAndCutsItOff) {
+  struct Case {
+    int left, top;
+    const char* screen;
+  } cases[] = {
+      {0, 0, "GBWW/GWWW/WWWW"},  // the fourth pixel was never coded: white
+      {1, 1, "WWWW/WGBW/WGWW"},
+      {3, 2, "WWWW/WWWW/WWWG"},  // only the top-left pixel is on the screen
+      {4, 0, "WWWW/WWWW/WWWW"},  // beside the screen
+      {0, 3, "WWWW/WWWW/WWWW"},  // below it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "image at " << c.left << ", " << c.top);
+    const Bytes gif =
+        Cat({Header(4, 3), GraphicControl(0, true, 0, 1), Image(c.left, c.top, 2, 2, {1, 3, 1}), kTrailer});
+    gif::GifReader reader;
+    ASSERT_TRUE(gif::OpenGif(gif.data(), gif.size(), &reader));
+    gif::GifImage image;
+    ASSERT_TRUE(gif::ReadFirstImage(reader, &image).has_image);
+    Canvas screen;
+    screen.width = 4;
+    screen.height = 3;
+    screen.bits.assign(gif::CanvasByteCount(4, 3), 0);
+    gif::DrawStillScreen(image, screen.View());
+    EXPECT_EQ(Letters(screen), c.screen);
+  }
+}
+
 TEST(GifCompositor, DelaysAndCanvasSizes) {
   EXPECT_EQ(gif::FrameDelayMs(gif::GraphicControl{0, false, 0, 0}), 50u);
   EXPECT_EQ(gif::FrameDelayMs(gif::GraphicControl{0, false, 1, 0}), 10u);
