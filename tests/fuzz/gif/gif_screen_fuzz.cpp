@@ -1,7 +1,8 @@
 // Fuzz entry point of the compositor on a canvas of the real logical screen
 // size, as the preview's player makes it, whenever that screen is small
-// enough to keep the runs fast: images are clipped at the real screen edge,
-// and disposal areas are saved and restored against it.
+// enough to keep the runs fast: the first image placed on the screen as a
+// still picture is, then the animation's steps, with images clipped at the
+// real screen edge and disposal areas saved and restored against it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> bits(gif::CanvasByteCount(width, height));
   const gif::CanvasView canvas{bits.data(), width, height};
+  gif::GifImage first;
+  if (gif::ReadFirstImage(reader, &first).has_image) gif::DrawStillScreen(first, canvas);
   gif::FillCanvasWhite(canvas);
   gif::Compositor compositor;
   gif::StartCompositor(&compositor);
