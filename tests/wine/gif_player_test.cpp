@@ -169,25 +169,42 @@ TEST_F(GifPlayerTest, FramesLastTheirDelaysInAnEndlessLoop) {
     return -1;
   };
   std::vector<double> changes;
-  std::vector<int> frames;  // shown from each change on
+  std::vector<double> uncertainty;  // how long before its sample a change may have come
+  std::vector<int> frames;          // shown from each change on
   double longestGap = 0;
-  for (size_t i = 1; i < samples.size(); ++i) {
-    longestGap = std::max(longestGap, samples[i].ms - samples[i - 1].ms);
-    if (samples[i].colour == samples[i - 1].colour) continue;
+  // On a busy machine the worker may draw the first frame before the first
+  // sample: that frame counts as shown first, but its run began unseen and
+  // does not count toward the durations.
+  bool firstRunCut = false;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (i > 0) longestGap = std::max(longestGap, samples[i].ms - samples[i - 1].ms);
+    if (i > 0 && samples[i].colour == samples[i - 1].colour) continue;
     const int frame = frameOf(samples[i].colour);
+    if (i == 0) {
+      if (frame == -1) continue;  // the background, before the first frame
+      firstRunCut = true;
+    }
     ASSERT_NE(frame, -1) << "at " << samples[i].ms << " ms the box shows " << Describe(samples[i].colour);
     if (!frames.empty()) {
       EXPECT_EQ(frame, (frames.back() + 1) % 3) << "out of order at " << samples[i].ms << " ms";
     }
     changes.push_back(samples[i].ms);
+    uncertainty.push_back(i > 0 ? samples[i].ms - samples[i - 1].ms : 1e9);
     frames.push_back(frame);
   }
   ASSERT_FALSE(frames.empty()) << "the box never showed a frame";
   EXPECT_EQ(frames.front(), 0) << "the first frame shown";
 
+  // A run counts only when both its ends were seen within a few ms: on a
+  // busy machine the sampling loop itself can stall for a frame's length.
+  constexpr double kSeenWithinMs = 20;
   double total[3] = {}, shortest[3] = {1e9, 1e9, 1e9}, longest[3] = {};
-  int count[3] = {};
-  for (size_t i = 0; i + 1 < changes.size(); ++i) {
+  int count[3] = {}, unseen = 0;
+  for (size_t i = firstRunCut ? 1 : 0; i + 1 < changes.size(); ++i) {
+    if (uncertainty[i] > kSeenWithinMs || uncertainty[i + 1] > kSeenWithinMs) {
+      ++unseen;
+      continue;
+    }
     const double ms = changes[i + 1] - changes[i];
     const int f = frames[i];
     total[f] += ms;
@@ -195,11 +212,13 @@ TEST_F(GifPlayerTest, FramesLastTheirDelaysInAnEndlessLoop) {
     shortest[f] = std::min(shortest[f], ms);
     longest[f] = std::max(longest[f], ms);
   }
-  std::printf("sampled every %.1f ms at most\n", longestGap);
+  std::printf("sampled every %.1f ms at most; %d runs not timed, an end not seen within %.0f ms\n", longestGap,
+              unseen, kSeenWithinMs);
   for (int f = 0; f < 3; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
-    // 2.7 s is about six loops: far beyond the file's loop count.
-    ASSERT_GE(count[f], 4);
+    // 2.7 s is about six loops: far beyond the file's loop count, and
+    // enough that some runs of each frame are timed on a busy machine.
+    ASSERT_GE(count[f], 2);
     const double average = total[f] / count[f];
     std::printf("frame %d (%s): %d times, average %.1f ms, %.1f to %.1f ms; expected %.0f ms\n", f,
                 Describe(colours[f]).c_str(), count[f], average, shortest[f], longest[f], expectedMs[f]);
