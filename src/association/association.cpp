@@ -4,6 +4,7 @@
 
 #include "association/association_rules.h"
 #include "association/messages.h"
+#include "association/program_command.h"
 #include "association/registry_item.h"
 #include "association/shell_notification.h"
 #include "ui/information_box.h"
@@ -19,11 +20,6 @@ const char* RefusalFor(const std::string& ext) {
     case ExtensionCheck::kExecutableType: return messages::kExecutableType;
   }
   return messages::kInvalidExtension;
-}
-
-bool NamesExistingFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Lets Explorer refresh its icons and verbs without a log-off.
@@ -108,10 +104,12 @@ bool DeleteEmptyKeys(const std::string& ext) {
 
 const char* ApplyAddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
   if (const char* refusal = RefusalFor(ext)) return refusal;
+  std::string command;
+  if (const char* refusal = BuildOpenCommand(program, &command)) return refusal;
   bool ok = WriteKeepingPrevious(ExtensionItem(ext), ProgramTypeName(ext));
   // Without an icon the type keeps whatever DefaultIcon it already has.
   if (!icon.empty()) ok = WriteKeepingPrevious(DefaultIconItem(ext), icon) && ok;
-  ok = WriteKeepingPrevious(OpenCommandItem(ext), OpenCommand(program, NamesExistingFile(program))) && ok;
+  ok = WriteKeepingPrevious(OpenCommandItem(ext), command) && ok;
   if (!ok) return messages::kAddFailed;
   TellShellAssociationsChanged();
   return messages::kAddSucceeded;

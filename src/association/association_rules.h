@@ -3,12 +3,15 @@
 // association.cpp.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 enum class ExtensionCheck {
   kUsable,
-  kInvalid,         // empty, leading ".", or a character a key name cannot carry
+  kInvalid,         // empty, leading ".", not whole code page 936 text, a character a
+                    // key name cannot carry, or too long for the registry's keys
   kExecutableType,  // exe, com, bat, cmd, pif, scr, lnk: never re-associated
 };
 
@@ -25,11 +28,30 @@ std::string OpenKeyItem(std::string_view ext);        // ext "file\shell\open\"
 std::string ShellKeyItem(std::string_view ext);       // ext "file\shell\"
 std::string ProgramTypeItem(std::string_view ext);    // ext "file\"
 
-// The open command stored for a program text. The program is put in double
-// quotes when it names an existing file, contains a space and is not quoted
-// yet, so that Windows cannot run "C:\Program.exe" for "C:\Program Files\...";
+// True when a key path (relative to the root, no trailing backslash) can be
+// opened and created through the ANSI registry calls: each key name at most
+// 255 UTF-16 code units, the whole path at most 260.
+bool KeyPathFits(std::string_view keyPath);
+
+// The file-system question the program rules ask: the full path of the file
+// (not a folder) that a text names, or nothing when there is no such file.
+using FindFile = std::function<std::optional<std::string>(const std::string& path)>;
+
+// False when the program text ends in half a double-byte character: its lead
+// byte would take the byte that follows it in the command for its second one.
+bool ProgramTextIsWhole(std::string_view program);
+
+// The open command stored for a whole program text:
+// - a text that names a file: that file, its full path when the text was
+//   relative (so that it never resolves against the document's folder or the
+//   search path), in double quotes when the path holds a space, so that
+//   Windows cannot run "C:\Program.exe" for "C:\Program Files\...";
+// - a text that begins with a file in quotes, or with a program file (.exe,
+//   .com, .bat, .cmd) followed by a space and arguments: that file in quotes
+//   (its full path when relative), then the rest as typed;
+// - anything else as typed;
 // then two spaces and "%1" in quotes, so documents with spaces stay whole.
-std::string OpenCommand(std::string_view program, bool namesExistingFile);
+std::string OpenCommand(std::string_view program, const FindFile& findFile);
 
 // True when a default value names the program type of ext (letter case aside).
 bool NamesProgramTypeOf(std::string_view value, std::string_view ext);

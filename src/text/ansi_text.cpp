@@ -8,6 +8,25 @@ unsigned char FoldAscii(unsigned char b) {
 }
 }  // namespace
 
+bool IsWholeText(std::string_view s) {
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) {
+    if (IsHalfCharacter(s, i)) return false;
+  }
+  return true;
+}
+
+bool EndsInHalfCharacter(std::string_view s) {
+  size_t last = 0;
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) last = i;
+  return !s.empty() && IsHalfCharacter(s, last);
+}
+
+size_t Utf16Length(std::string_view s) {
+  size_t units = 0;
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++units;
+  return units;
+}
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   size_t i = 0;

@@ -2,9 +2,20 @@
 // command look like.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "association/association_rules.h"
 
 namespace {
+
+std::string Repeated(const std::string& unit, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+const std::string kWen = "\xCE\xC4";  // 文, one UTF-16 code unit
 
 TEST(CheckExtension, Cases) {
   struct Case { std::string ext; ExtensionCheck expected; } cases[] = {
@@ -34,6 +45,35 @@ TEST(CheckExtension, Cases) {
       // "\\" after it in ".X\\", so the item would name a value under the root.
       {"\xCE", ExtensionCheck::kInvalid},
       {"txt\x81", ExtensionCheck::kInvalid},
+      // Code page 936: 0x80 (the euro sign) and 0xFF are characters of their
+      // own, so the backslash after them is a separator: 0x80 0x5C "evil"
+      // would make the keys .\x80 and \x80\evilfile.
+      {"\x80", ExtensionCheck::kUsable},
+      {"\xFF", ExtensionCheck::kUsable},
+      {"\x80\x5C" "evil", ExtensionCheck::kInvalid},
+      {"\xFF\x5C" "evil", ExtensionCheck::kInvalid},
+      {"\x80|", ExtensionCheck::kInvalid},
+      // A lead byte wants a second byte from 0x40 to 0xFE except 0x7F.
+      {"\x81\x40", ExtensionCheck::kUsable},
+      {"\xFE\xFE", ExtensionCheck::kUsable},
+      {"\x81\x80", ExtensionCheck::kUsable},
+      {"\x81\x3F", ExtensionCheck::kInvalid},
+      {"\x81\x7F", ExtensionCheck::kInvalid},
+      {"\x81\xFF", ExtensionCheck::kInvalid},
+      {"\x81" "1", ExtensionCheck::kInvalid},
+      {"\x81 ", ExtensionCheck::kInvalid},
+      {"\xCE\xC4\x81" "a", ExtensionCheck::kUsable},  // 文 then the pair 0x81 'a'
+      // The longest key path is ext + "file\shell\open\command" (23 more
+      // units), and the ANSI registry calls take 260 units at most; each
+      // double-byte character or the euro sign is one unit, not two.
+      {Repeated("a", 237), ExtensionCheck::kUsable},
+      {Repeated("a", 238), ExtensionCheck::kInvalid},
+      {Repeated(kWen, 237), ExtensionCheck::kUsable},
+      {Repeated(kWen, 238), ExtensionCheck::kInvalid},
+      {Repeated("a", 236) + kWen, ExtensionCheck::kUsable},
+      {Repeated("a", 237) + kWen, ExtensionCheck::kInvalid},
+      {Repeated("a", 236) + "\x80", ExtensionCheck::kUsable},
+      {Repeated("a", 237) + "\xFF", ExtensionCheck::kInvalid},
       {"exe", ExtensionCheck::kExecutableType},
       {"EXE", ExtensionCheck::kExecutableType},
       {"Com", ExtensionCheck::kExecutableType},
@@ -60,17 +100,102 @@ TEST(AssociationItems, NamesOfTheItems) {
   EXPECT_EQ(ProgramTypeItem("txt"), "txtfile\\");
 }
 
-TEST(OpenCommand, QuotesOnlyAnExistingUnquotedPathWithSpaces) {
-  struct Case { const char* program; bool exists; const char* command; } cases[] = {
-      {"C:\\Tools\\view.exe", true, "C:\\Tools\\view.exe  \"%1\""},
-      {"C:\\Program Files\\V\\v.exe", true, "\"C:\\Program Files\\V\\v.exe\"  \"%1\""},
-      // Not a file: kept as typed, it may carry its own arguments.
-      {"C:\\Program Files\\V\\v.exe /view", false, "C:\\Program Files\\V\\v.exe /view  \"%1\""},
-      {"\"C:\\Program Files\\V\\v.exe\"", true, "\"C:\\Program Files\\V\\v.exe\"  \"%1\""},
-      {"", false, "  \"%1\""},
+TEST(KeyPathFits, NameAndWholePathLimits) {
+  struct Case { std::string path; bool fits; } cases[] = {
+      {Repeated("k", 255), true},
+      {Repeated("k", 256), false},
+      {"a\\" + Repeated("k", 255), true},
+      {"a\\" + Repeated("k", 256), false},
+      {Repeated(kWen, 255), true},  // 510 bytes, 255 units
+      {Repeated(kWen, 256), false},
+      // Short names, long path: 52 names of four letters and 51 backslashes.
+      {Repeated("kkkk\\", 52) + "kkkk", false},
+      {Repeated("kkkk\\", 51) + "kkkk", true},   // 259 units
+      {Repeated("kkkk\\", 51) + "kkkkk", true},  // 260
+      {Repeated("kkkk\\", 51) + "kkkkkk", false},  // 261
+      {"", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OpenCommand(c.program, c.exists), c.command) << c.program;
+    EXPECT_EQ(KeyPathFits(c.path), c.fits) << c.path.size() << " bytes: " << c.path;
+  }
+}
+
+TEST(ProgramTextIsWhole, RefusesHalfACharacterAtTheEnd) {
+  struct Case { std::string program; bool whole; } cases[] = {
+      {"C:\\Tools\\view.exe", true},
+      {"C:\\\xCE\xC4\\v.exe", true},
+      {"C:\\Tools\\\xCE\xC4", true},
+      {"C:\\Tools\\\xCE", false},
+      {"\xCE", false},
+      {"\x81\x81", true},  // 0x81 is also a second byte
+      {"a\xFE", false},
+      {"a\x80", true},  // the euro sign
+      {"a\xFF", true},
+      {"a\x81 b", true},  // broken in the middle: nothing is added after it
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProgramTextIsWhole(c.program), c.whole) << c.program;
+  }
+}
+
+// A file system of a few files, with C:\Work as the current folder.
+std::optional<std::string> FindInFakeFolders(const std::string& path) {
+  static const std::map<std::string, std::string> kFiles = {
+      {"C:\\Tools\\view.exe", "C:\\Tools\\view.exe"},
+      {"C:\\Program Files\\V\\v.exe", "C:\\Program Files\\V\\v.exe"},
+      {"C:\\Program", "C:\\Program"},
+      {"C:\\Tools\\readme.txt", "C:\\Tools\\readme.txt"},
+      {"C:\\Tools\\Run.CMD", "C:\\Tools\\Run.CMD"},
+      {"C:\\\xCE\xC4\\\x95\x5C.exe", "C:\\\xCE\xC4\\\x95\x5C.exe"},
+      {"v.exe", "C:\\Work\\v.exe"},
+      {"bin\\v.exe", "C:\\Work\\bin\\v.exe"},
+      {"\\Tools\\view.exe", "C:\\Tools\\view.exe"},
+      {"V Dir\\v.exe", "C:\\Work\\V Dir\\v.exe"},
+      {"\\\\server\\share\\s.exe", "\\\\server\\share\\s.exe"},
+  };
+  auto found = kFiles.find(path);
+  if (found == kFiles.end()) return std::nullopt;
+  return found->second;
+}
+
+TEST(OpenCommand, Cases) {
+  struct Case { const char* program; const char* command; } cases[] = {
+      // A fully qualified file: as typed, in quotes only when it holds a space.
+      {"C:\\Tools\\view.exe", "C:\\Tools\\view.exe  \"%1\""},
+      {"C:\\Program Files\\V\\v.exe", "\"C:\\Program Files\\V\\v.exe\"  \"%1\""},
+      {"\\\\server\\share\\s.exe", "\\\\server\\share\\s.exe  \"%1\""},
+      {"C:\\\xCE\xC4\\\x95\x5C.exe", "C:\\\xCE\xC4\\\x95\x5C.exe  \"%1\""},
+      // A relative file: its full path, so the document's folder or the
+      // search path never decide which program runs.
+      {"v.exe", "C:\\Work\\v.exe  \"%1\""},
+      {"bin\\v.exe", "C:\\Work\\bin\\v.exe  \"%1\""},
+      {"\\Tools\\view.exe", "C:\\Tools\\view.exe  \"%1\""},
+      {"V Dir\\v.exe", "\"C:\\Work\\V Dir\\v.exe\"  \"%1\""},
+      // A file and arguments: the file in quotes, the arguments as typed. The
+      // longest beginning that is a program wins.
+      {"C:\\Program Files\\V\\v.exe /view", "\"C:\\Program Files\\V\\v.exe\" /view  \"%1\""},
+      {"C:\\Tools\\view.exe -a  -b", "\"C:\\Tools\\view.exe\" -a  -b  \"%1\""},
+      {"v.exe /x", "\"C:\\Work\\v.exe\" /x  \"%1\""},
+      // Only a program file ends at a space: C:\Program and readme.txt are no
+      // programs, so the texts stay as typed.
+      {"C:\\Program Data\\x.exe", "C:\\Program Data\\x.exe  \"%1\""},
+      {"C:\\Tools\\readme.txt /x", "C:\\Tools\\readme.txt /x  \"%1\""},
+      {"C:\\Tools\\Run.CMD /x", "\"C:\\Tools\\Run.CMD\" /x  \"%1\""},
+      // Already in quotes: a relative file still gets its full path.
+      {"\"C:\\Program Files\\V\\v.exe\"", "\"C:\\Program Files\\V\\v.exe\"  \"%1\""},
+      {"\"C:\\Program Files\\V\\v.exe\" /view", "\"C:\\Program Files\\V\\v.exe\" /view  \"%1\""},
+      {"\"v.exe\" /x", "\"C:\\Work\\v.exe\" /x  \"%1\""},
+      {"\"C:\\Missing\\m.exe\" /x", "\"C:\\Missing\\m.exe\" /x  \"%1\""},
+      {"\"v.exe", "\"v.exe  \"%1\""},
+      // No file: as typed.
+      {"notepad.exe", "notepad.exe  \"%1\""},
+      {"C:\\Missing Dir\\m.exe /x", "C:\\Missing Dir\\m.exe /x  \"%1\""},
+      {" v.exe", " v.exe  \"%1\""},
+      {"", "  \"%1\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenCommand(c.program, FindInFakeFolders), c.command) << c.program;
   }
 }
 

@@ -46,8 +46,10 @@ TEST(BuildDialogFilter, Cases) {
       // A lead byte with nothing after it stands alone and leaves the
       // appended end of the list intact.
       {"lone lead byte at the end", "Programs|*.\x81", "Programs\0*.\x81\0\0"s},
-      // 0x81 0x20 is a double-byte character, not a trailing blank.
-      {"second byte 0x20 is not a blank", "a|b\x81 ", "a\0b\x81 \0\0"s},
+      // 0x20 cannot be a second byte: after a lone lead byte it is a
+      // trailing blank like any other, while 0x81 0x40 is one character.
+      {"lone lead byte before a blank", "a|b\x81 ", "a\0b\x81\0\0"s},
+      {"second byte 0x40", "a|b\x81\x40", "a\0b\x81\x40\0\0"s},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Visible(text::BuildDialogFilter(c.filter)), Visible(c.built)) << c.name;

@@ -22,6 +22,13 @@ TEST(SplitItemPath, Cases) {
       {"\x95\x5C", "", "\x95\x5C"},
       // A lead byte right before the end: the scan ends there.
       {"key\\x\x95", "key", "x\x95"},
+      // 0x80 and 0xFF are characters of their own: the backslash after them
+      // is a separator.
+      {".\x80\\evil\\", ".\x80\\evil", ""},
+      {"a\x80\\b", "a\x80", "b"},
+      {"a\xFF\\b", "a\xFF", "b"},
+      // 0x7F cannot be a second byte, nor can a backslash follow it as one.
+      {"a\x81\x7F\\b", "a\x81\x7F", "b"},
   };
   for (const Case& c : cases) {
     ItemPath p = SplitItemPath(c.item);

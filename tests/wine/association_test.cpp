@@ -78,12 +78,14 @@ TEST_F(AssociationTest, WithoutIconAnExistingDefaultIconIsKept) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, fresh + "file\\DefaultIcon"));
 }
 
-TEST_F(AssociationTest, AddThatTheRegistryRefusesReportsFailure) {
-  // Key names over 255 characters are refused by the registry.
+TEST_F(AssociationTest, AddOfKeysTheRegistryCannotTakeIsRefusedUpFront) {
+  // Key names over 255 characters are refused by the registry: the check
+  // refuses the extension before anything is written.
   std::string ext(280, 'z');
   Cleanup(HKEY_CLASSES_ROOT, "." + ext);
   DismissedBox box = RunDismissingBox(kInformationCaption, [&] { AddAssociation(ext, "C:\\v.exe", ""); });
-  EXPECT_EQ(box.text, messages::kAddFailed);
+  EXPECT_EQ(box.text, messages::kInvalidExtension);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
 }
 
 TEST_F(AssociationTest, RefusedExtensionsTouchNothing) {

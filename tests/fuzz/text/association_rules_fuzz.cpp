@@ -1,20 +1,26 @@
 // Fuzz entry point of the extension check and the open-command rules. The
-// bytes up to the first NUL are the extension, the rest is the program text;
-// bit 0 of the last byte says whether the program names an existing file.
+// bytes up to the first NUL are the extension, the rest is the program text.
 //
-// An extension the check lets through must make item texts that split into
-// exactly the keys meant, with the default value; the open command must
-// carry the program whole and end in the quoted %1.
+// The extension check must let through exactly the whole code page 936 texts
+// (code_page_facts.h) whose characters a key name can carry and whose longest
+// key path fits the ANSI registry calls, and those must make item texts that
+// split into exactly the keys meant. The open command is read back as Windows
+// cuts a command line, against a made-up file system in which the texts that
+// end in ".exe" and hold no quote are files.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "association/association_rules.h"
 #include "association/item_path.h"
+#include "code_page_facts.h"
 
 namespace {
+
+using code_page_facts::CharacterBytes;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -37,17 +43,113 @@ void CheckItems(std::string_view ext) {
   RequireDefaultValueOf(ProgramTypeItem(ext), type);
 }
 
-void CheckOpenCommand(std::string_view program, bool namesExistingFile) {
-  const std::string command = OpenCommand(program, namesExistingFile);
+// Whether a key name can carry the single-byte character c.
+bool KeyNameCarries(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b >= 0x20 && b != 0x7F && std::string_view("\\/:*?\"<>|").find(c) == std::string_view::npos;
+}
+
+// Whether ext should pass the check, worked out from the code page alone. The
+// longest key path, ext + "file\shell\open\command", adds 23 UTF-16 units;
+// the ANSI registry calls take 260 at most.
+bool ShouldPass(std::string_view ext) {
+  if (ext.empty() || ext.front() == '.') return false;
+  size_t units = 0;
+  for (size_t i = 0; i < ext.size(); i += CharacterBytes(ext, i)) {
+    if (code_page_facts::IsBroken(ext, i)) return false;
+    if (CharacterBytes(ext, i) == 1 && !KeyNameCarries(ext[i])) return false;
+    ++units;
+  }
+  return units + 23 <= 260;
+}
+
+void CheckExtensionRule(std::string_view ext) {
+  const ExtensionCheck check = CheckExtension(ext);
+  Require((check != ExtensionCheck::kInvalid) == ShouldPass(ext));
+  if (check != ExtensionCheck::kInvalid) CheckItems(ext);
+}
+
+// The made-up file system: "C:\..." texts are full paths, other texts without
+// a drive or a leading slash are relative to C:\Work Dir.
+bool IsFile(std::string_view path) {
+  if (path.empty()) return false;
+  const bool endsInExe = path.size() > 4 && path.substr(path.size() - 4) == ".exe";
+  const bool fullPath = path.substr(0, 3) == "C:\\";
+  const bool relative = path.find(':') == std::string_view::npos && path.front() != '\\' && path.front() != '/';
+  return endsInExe && path.find('"') == std::string_view::npos && (fullPath || relative);
+}
+
+std::string FullPath(std::string_view path) {
+  return path.substr(0, 3) == "C:\\" ? std::string(path) : "C:\\Work Dir\\" + std::string(path);
+}
+
+std::optional<std::string> FindFile(const std::string& path) {
+  if (!IsFile(path)) return std::nullopt;
+  return FullPath(path);
+}
+
+// The program and the rest of a command line, cut as Windows starts it: in
+// quotes up to the closing quote, else up to the first space.
+struct CommandLine {
+  std::string_view program, rest;
+  bool quoted;
+};
+
+CommandLine Cut(std::string_view line) {
+  if (!line.empty() && line.front() == '"') {
+    const size_t close = line.find('"', 1);
+    if (close != std::string_view::npos) return {line.substr(1, close - 1), line.substr(close + 1), true};
+  }
+  const size_t space = line.find(' ');
+  if (space == std::string_view::npos) return {line, {}, false};
+  return {line.substr(0, space), line.substr(space), false};
+}
+
+void CheckOpenCommand(std::string_view program) {
+  const bool endsInHalf = !program.empty() && code_page_facts::IsBroken(program, code_page_facts::LastCharacter(program));
+  Require(ProgramTextIsWhole(program) == !endsInHalf);
+  if (endsInHalf) return;  // refused before any command is made
+
+  const std::string command = OpenCommand(program, FindFile);
   const std::string_view tail = "  \"%1\"";
   Require(command.size() >= tail.size() && command.compare(command.size() - tail.size(), tail.size(), tail) == 0);
   const std::string_view head(command.data(), command.size() - tail.size());
-  const bool quotedHere = head.size() == program.size() + 2 && head.front() == '"' && head.back() == '"' &&
-                          head.substr(1, program.size()) == program;
-  Require(head == program || quotedHere);
-  const bool wantQuotes = namesExistingFile && program.find(' ') != std::string_view::npos &&
-                          (program.empty() || program.front() != '"');
-  Require(quotedHere == wantQuotes);
+  const CommandLine line = Cut(head);
+
+  if (IsFile(program)) {
+    // The whole text is the program: Windows must see all of it, nothing after.
+    Require(line.program == FullPath(program));
+    Require(line.rest.empty());
+    return;
+  }
+  if (head == program) {
+    // Left as typed: no program file was found where one could be cut off,
+    // or the one found was typed in quotes with its full path.
+    const CommandLine typed = Cut(program);
+    Require(!(typed.quoted && IsFile(typed.program) && FullPath(typed.program) != typed.program));
+    if (!typed.quoted) {
+      for (size_t at = program.find(' '); at != std::string_view::npos; at = program.find(' ', at + 1)) {
+        Require(at == 0 || !IsFile(program.substr(0, at)));
+      }
+    }
+    return;
+  }
+  // Changed: a program file in quotes, its full path, then the rest as typed.
+  Require(line.quoted);
+  Require(program.size() >= line.rest.size());
+  const std::string_view typedProgram = program.substr(0, program.size() - line.rest.size());
+  Require(program.substr(typedProgram.size()) == line.rest);
+  const std::string_view unquoted = typedProgram.front() == '"' ? typedProgram.substr(1, typedProgram.size() - 2)
+                                                                 : typedProgram;
+  Require(IsFile(unquoted) && line.program == FullPath(unquoted));
+  if (typedProgram.front() != '"') {
+    // The longest beginning that is a program file was taken.
+    Require(!line.rest.empty() && line.rest.front() == ' ');
+    for (size_t at = program.find(' ', unquoted.size() + 1); at != std::string_view::npos;
+         at = program.find(' ', at + 1)) {
+      Require(!IsFile(program.substr(0, at)));
+    }
+  }
 }
 
 }  // namespace
@@ -55,14 +157,7 @@ void CheckOpenCommand(std::string_view program, bool namesExistingFile) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const size_t nul = bytes.find('\0');
-  const std::string_view ext = bytes.substr(0, nul);
-  const std::string_view program = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
-
-  const ExtensionCheck check = CheckExtension(ext);
-  if (check != ExtensionCheck::kInvalid) {
-    Require(!ext.empty() && ext.front() != '.');
-    CheckItems(ext);
-  }
-  CheckOpenCommand(program, size > 0 && (data[size - 1] & 1) != 0);
+  CheckExtensionRule(bytes.substr(0, nul));
+  CheckOpenCommand(nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1));
   return 0;
 }

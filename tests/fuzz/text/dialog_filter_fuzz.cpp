@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/ansi_text.h"
+#include "code_page_facts.h"
 #include "text/dialog_filter.h"
 
 namespace {
@@ -20,8 +20,8 @@ void Require(bool condition) {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 bool AllBlank(std::string_view s) {
-  for (size_t i = 0; i < s.size(); i += text::CharLength(s, i)) {
-    if (text::CharLength(s, i) == 2 || !IsBlank(s[i])) return false;
+  for (size_t i = 0; i < s.size(); i += code_page_facts::CharacterBytes(s, i)) {
+    if (code_page_facts::CharacterBytes(s, i) == 2 || !IsBlank(s[i])) return false;
   }
   return true;
 }
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.empty()) return 0;
   Require(list.size() >= 2 && list.size() <= filter.size() + 2);
   Require(list.compare(list.size() - 2, 2, std::string(2, '\0')) == 0);
-  for (size_t i = 0; i < list.size(); i += text::CharLength(list, i)) {
-    Require(text::CharLength(list, i) == 2 || list[i] != '|');
+  for (size_t i = 0; i < list.size(); i += code_page_facts::CharacterBytes(list, i)) {
+    Require(code_page_facts::CharacterBytes(list, i) == 2 || list[i] != '|');
   }
   return 0;
 }

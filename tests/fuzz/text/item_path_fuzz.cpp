@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "association/item_path.h"
-#include "text/ansi_text.h"
+#include "code_page_facts.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void Require(bool condition) {
 }
 
 bool HasSeparator(std::string_view s) {
-  for (size_t i = 0; i < s.size(); i += text::CharLength(s, i)) {
+  for (size_t i = 0; i < s.size(); i += code_page_facts::CharacterBytes(s, i)) {
     if (s[i] == '\\') return true;
   }
   return false;
@@ -25,7 +25,7 @@ bool HasSeparator(std::string_view s) {
 
 bool IsCharBoundary(std::string_view s, size_t at) {
   size_t i = 0;
-  while (i < at) i += text::CharLength(s, i);
+  while (i < at) i += code_page_facts::CharacterBytes(s, i);
   return i == at;
 }
 

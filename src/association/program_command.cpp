@@ -1,0 +1,33 @@
+#include "association/program_command.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "association/association_rules.h"
+#include "association/messages.h"
+
+namespace {
+
+// The full path of the file (not a folder) that path names, or nothing.
+std::optional<std::string> FindProgramFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  // The first call gives the room needed, NUL included; the path may be
+  // longer than MAX_PATH.
+  DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::string full(size, '\0');
+  DWORD length = GetFullPathNameA(path.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  full.resize(length);
+  return full;
+}
+
+}  // namespace
+
+const char* BuildOpenCommand(const std::string& program, std::string* command) {
+  if (!ProgramTextIsWhole(program)) return messages::kProgramTextCutOff;
+  *command = OpenCommand(program, FindProgramFile);
+  return nullptr;
+}
