@@ -34,8 +34,10 @@ build_tree() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$TARNOVA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  log "building $name"
-  cmake --build "$dir" -- -j"$(nproc)" | grep -v '^\[' || true
+  log "building $name${TARNOVA_TARGETS:+ ($TARNOVA_TARGETS)}"
+  # TARNOVA_TARGETS (space-separated) builds just those targets.
+  # shellcheck disable=SC2086
+  cmake --build "$dir" ${TARNOVA_TARGETS:+--target $TARNOVA_TARGETS} -- -j"$(nproc)" | grep -v '^\[' || true
   test "${PIPESTATUS[0]}" -eq 0
 }
 
