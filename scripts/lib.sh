@@ -58,9 +58,11 @@ build_all() {
 
 # The 32-bit program runs under Debian's 32-bit Wine with the end-to-end
 # smoke and the association tests; the other tests run on the 64-bit build
-# only. Just what those tests need is built.
-TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test registry_fault_test"
-TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test|registry_fault_test)|e2e\.add_and_remove)$'
+# only (registry_fault_test too: it drives the same calls as the association
+# tests once per call, half a minute, to check the rollback logic, which
+# does not depend on the architecture). Just what those tests need is built.
+TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test"
+TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test)|e2e\.add_and_remove)$'
 
 build_win32() {
   local dir=$TARNOVA_BUILD/win32
