@@ -38,6 +38,25 @@ if(NOT EXISTS "${TARNOVA_LIBJPEG_SOURCE}/CMakeLists.txt")
   endif()
 endif()
 
+# Another build folder's installed copy of this same library, built with the
+# same toolchain (lib/libjpeg.a, include/): scripts/package hands the test
+# builds' copy to the Release builds rather than build it once more. The
+# source tree above is still needed: the package carries its licence.
+set(TARNOVA_LIBJPEG_PREFIX "" CACHE PATH
+  "Installed libjpeg-turbo of another build folder with this toolchain; empty: build it here")
+if(TARNOVA_LIBJPEG_PREFIX)
+  if(NOT EXISTS "${TARNOVA_LIBJPEG_PREFIX}/lib/libjpeg.a"
+     OR NOT EXISTS "${TARNOVA_LIBJPEG_PREFIX}/include/jpeglib.h")
+    message(FATAL_ERROR "TARNOVA_LIBJPEG_PREFIX=${TARNOVA_LIBJPEG_PREFIX} holds no "
+      "installed libjpeg-turbo (lib/libjpeg.a, include/jpeglib.h).")
+  endif()
+  add_library(tarnova_jpeg STATIC IMPORTED GLOBAL)
+  set_target_properties(tarnova_jpeg PROPERTIES
+    IMPORTED_LOCATION "${TARNOVA_LIBJPEG_PREFIX}/lib/libjpeg.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${TARNOVA_LIBJPEG_PREFIX}/include")
+  return()
+endif()
+
 # The SIMD code is NASM assembly; without it the library would silently fall
 # back to plain C, several times slower, so its absence is an error here.
 find_program(TARNOVA_NASM nasm)

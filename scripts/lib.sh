@@ -10,6 +10,8 @@ TARNOVA_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libgif-dev libstb-dev gnuplot-nox
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
   wine wine64 xvfb xauth xdotool x11-utils libx11-dev imagemagick fonts-wqy-microhei
+  # Debian's 32-bit Wine, which runs the 32-bit program (i386 architecture).
+  wine32:i386
 )
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -23,6 +25,9 @@ install_missing_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   log "installing: ${missing[*]}"
   local sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
@@ -34,8 +39,10 @@ build_tree() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$TARNOVA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  log "building $name"
-  cmake --build "$dir" -- -j"$(nproc)" | grep -v '^\[' || true
+  log "building $name${TARNOVA_TARGETS:+ ($TARNOVA_TARGETS)}"
+  # TARNOVA_TARGETS (space-separated) builds just those targets.
+  # shellcheck disable=SC2086
+  cmake --build "$dir" ${TARNOVA_TARGETS:+--target $TARNOVA_TARGETS} -- -j"$(nproc)" | grep -v '^\[' || true
   test "${PIPESTATUS[0]}" -eq 0
 }
 
@@ -46,8 +53,25 @@ build_all() {
   # one's alone.
   build_tree native -DTARNOVA_SANITIZE=ON || return 1
   build_tree win64 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-x86_64.cmake" || return 1
-  # The 32-bit program must compile too; its tests are not run.
-  build_tree win32 -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-i686.cmake" -DTARNOVA_TESTS=OFF
+  build_win32
+}
+
+# The 32-bit program runs under Debian's 32-bit Wine with the end-to-end
+# smoke and the association tests; the other tests run on the 64-bit build
+# only (registry_fault_test too: it drives the same calls as the association
+# tests once per call, half a minute, to check the rollback logic, which
+# does not depend on the architecture). Just what those tests need is built.
+TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test"
+TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test)|e2e\.add_and_remove)$'
+
+build_win32() {
+  local dir=$TARNOVA_BUILD/win32
+  # Build folders made before the 32-bit tests existed have them switched off.
+  if grep -qs '^TARNOVA_TESTS:BOOL=OFF' "$dir/CMakeCache.txt"; then
+    cmake -B "$dir" -DTARNOVA_TESTS=ON >/dev/null || return 1
+  fi
+  TARNOVA_TARGETS=$TARNOVA_WIN32_TARGETS build_tree win32 \
+    -DCMAKE_TOOLCHAIN_FILE="$TARNOVA_ROOT/cmake/mingw-i686.cmake"
 }
 
 # The fuzz entry points as libFuzzer programs (clang, ASan, UBSan): build/fuzz.

@@ -27,7 +27,10 @@ ensure_wineprefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.tarnova-ready" ]; then
+    # A prefix made before Debian's 32-bit Wine was installed lacks the
+    # 32-bit half (syswow64) that the 32-bit program's tests run in.
+    if [ ! -f "$WINEPREFIX/.tarnova-ready" ] ||
+       { [ -x /usr/lib/wine/wine ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; }; then
       rm -rf "$WINEPREFIX"
       wine_cmd wineboot -i >/dev/null 2>&1
       wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$TARNOVA_WINE_MANAGED" /f >/dev/null 2>&1
