@@ -106,10 +106,10 @@ bool DeleteEmptyKeys(const std::string& ext) {
   return DeleteEmptyRegistryKey(kClassesRoot, ExtensionItem(ext)) && ok;
 }
 
-// The icon file of ours that the type's DefaultIcon names now, or empty.
+// The icon file made for ext that the type's DefaultIcon names now, or empty.
 std::string MadeIconNamed(const std::string& ext) {
   std::string value;
-  return ReadRegistryItem(kClassesRoot, DefaultIconItem(ext), &value) && IsMadeIconFile(value) ? value : "";
+  return ReadRegistryItem(kClassesRoot, DefaultIconItem(ext), &value) && IsMadeIconFileOf(ext, value) ? value : "";
 }
 
 // A made icon file goes once DefaultIcon no longer names it.

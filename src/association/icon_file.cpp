@@ -112,6 +112,11 @@ bool IsMadeIconFile(const std::string& path) {
   return false;
 }
 
+bool IsMadeIconFileOf(const std::string& ext, const std::string& path) {
+  const size_t separator = LastSeparator(path);
+  return IsMadeIconFile(path) && text::EqualsIgnoringAsciiCase(path.substr(separator + 1), IconFileNameFor(ext));
+}
+
 bool DeleteMadeIconFile(const std::string& path) {
   if (!IsMadeIconFile(path)) return true;
   const bool deleted = DeleteIfThere(path);

@@ -34,6 +34,10 @@ bool IconForType(const std::string& ext, const std::string& iconPath, IconScope 
 // beyond where the folders are.
 bool IsMadeIconFile(const std::string& path);
 
+// IsMadeIconFile, and the file is the one made for ext (not another
+// extension's file that the user picked as this one's icon).
+bool IsMadeIconFileOf(const std::string& ext, const std::string& path);
+
 // Deletes the file at path when IsMadeIconFile(path), and then its icons
 // folder and that folder's TarnovaV1.0 folder when they are empty. Any other
 // path is left alone. True when no made file is left at path.

@@ -274,13 +274,28 @@ TEST_F(IconFileTest, AddNamesTheMadeIconAndRemoveTakesItAway) {
   EXPECT_FALSE(Exists(MachineFolder()));
 }
 
-TEST_F(IconFileTest, RemoveLeavesAFileItDidNotMake) {
+TEST_F(IconFileTest, RemoveLeavesAFileItDidNotMakeForThisExtension) {
   // DefaultIcon names a file of our form that another folder holds.
   const std::string lookalike = Picture("ext-zz.ico", {1, 2, 3});
   const std::string ext = FreshExtension();
   ASSERT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", lookalike), messages::kAddSucceeded);
   ASSERT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_TRUE(Exists(lookalike));
+
+  // The icon made for one extension, picked as another's icon, stays with
+  // the first when the second's association goes.
+  const std::string first = FreshExtension(), second = FreshExtension();
+  ASSERT_STREQ(ApplyAddAssociation(first, "C:\\Tools\\view.exe", Picture("red.bmp", SolidBmp(4, 4, RGB(220, 0, 0)))),
+               messages::kAddSucceeded);
+  const std::string made = Default(first + "file\\DefaultIcon");
+  ASSERT_TRUE(IsMadeIconFileOf(first, made));
+  EXPECT_FALSE(IsMadeIconFileOf(second, made));
+  ASSERT_STREQ(ApplyAddAssociation(second, "C:\\Tools\\view.exe", made), messages::kAddSucceeded);
+  EXPECT_EQ(Default(second + "file\\DefaultIcon"), made);
+  ASSERT_STREQ(ApplyRemoveAssociation(second), messages::kRemoveSucceeded);
+  EXPECT_TRUE(Exists(made));
+  ASSERT_STREQ(ApplyRemoveAssociation(first), messages::kRemoveSucceeded);
+  EXPECT_FALSE(Exists(made));
 }
 
 }  // namespace
