@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include "association/association_rules.h"
+#include "association/icon_file.h"
 #include "association/messages.h"
 #include "association/program_command.h"
 #include "association/registry_item.h"
 #include "association/shell_notification.h"
+#include "text/ansi_text.h"
 #include "ui/information_box.h"
 
 namespace {
@@ -100,16 +102,34 @@ bool DeleteEmptyKeys(const std::string& ext) {
   return DeleteEmptyRegistryKey(kClassesRoot, ExtensionItem(ext)) && ok;
 }
 
+// The icon file made for ext that the type's DefaultIcon names now, or empty.
+std::string MadeIconNamed(const std::string& ext) {
+  std::string value;
+  return ReadRegistryItem(kClassesRoot, DefaultIconItem(ext), &value) && IsMadeIconFileOf(ext, value) ? value : "";
+}
+
+// A made icon file goes once DefaultIcon no longer names it.
+void DeleteIconNoLongerNamed(const std::string& ext, const std::string& made) {
+  if (!made.empty() && !text::EqualsIgnoringAsciiCase(MadeIconNamed(ext), made)) DeleteMadeIconFile(made);
+}
+
 }  // namespace
 
 const char* ApplyAddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
   if (const char* refusal = RefusalFor(ext)) return refusal;
   std::string command;
   if (const char* refusal = BuildOpenCommand(program, &command)) return refusal;
+  // The shell shows only icon files as a type's icon: a picture gets one made
+  // first, and when that cannot be written nothing is written at all.
+  std::string defaultIcon;
+  if (!icon.empty() && !IconForType(ext, icon, IconScope::kMachine, &defaultIcon)) return messages::kAddFailed;
+  const std::string madeBefore = MadeIconNamed(ext);
   bool ok = WriteKeepingPrevious(ExtensionItem(ext), ProgramTypeName(ext));
   // Without an icon the type keeps whatever DefaultIcon it already has.
-  if (!icon.empty()) ok = WriteKeepingPrevious(DefaultIconItem(ext), icon) && ok;
+  if (!icon.empty()) ok = WriteKeepingPrevious(DefaultIconItem(ext), defaultIcon) && ok;
   ok = WriteKeepingPrevious(OpenCommandItem(ext), command) && ok;
+  DeleteIconNoLongerNamed(ext, madeBefore);
+  if (defaultIcon != icon) DeleteIconNoLongerNamed(ext, defaultIcon);
   if (!ok) return messages::kAddFailed;
   TellShellAssociationsChanged();
   return messages::kAddSucceeded;
@@ -125,6 +145,7 @@ const char* ApplyRemoveAssociation(const std::string& ext) {
       !HasPreviousRecord(ExtensionItem(ext), &extension)) {
     return messages::kRemoveFailed;
   }
+  const std::string madeIcon = MadeIconNamed(ext);
   bool ok = true;
   if (command || icon || extension) {
     ok = PutBackPrevious(OpenCommandItem(ext), false);
@@ -132,6 +153,7 @@ const char* ApplyRemoveAssociation(const std::string& ext) {
     ok = PutBackExtension(ext) && ok;
   }
   ok = DeleteEmptyKeys(ext) && ok;
+  DeleteIconNoLongerNamed(ext, madeIcon);
   if (!ok) return messages::kRemoveFailed;
   TellShellAssociationsChanged();
   return messages::kRemoveSucceeded;

@@ -1,0 +1,23 @@
+// Turns the contents of a picture file into an icon file the Windows shell
+// can show, for the kinds the shell cannot take as an icon by themselves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace picture {
+
+enum class IconMaking {
+  kMade,          // ico holds an icon file made from the picture
+  kAlreadyIcon,   // an icon or cursor file: the shell shows it as it is
+  kNoPicture,     // nothing the preview could show: no icon is made
+};
+
+// BMP, JPEG and PCX pictures are decoded as the preview decodes them; a GIF
+// gives the first image composed on its logical screen, where its
+// transparent pixels and whatever the image does not cover stay transparent.
+// The picture then goes through WriteIconFile. ico is cleared unless kMade.
+IconMaking MakeIconFromPicture(const uint8_t* data, size_t size, std::vector<uint8_t>* ico);
+
+}  // namespace picture

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The icon the user picked is the icon the shell shows. For a picture of
+# each kind the preview shows (BMP, JPEG, GIF, PCX written by ImageMagick,
+# and ICO and CUR), the real program is driven as a user would: the
+# extension typed, the picture chosen through "加载图标" in the open-file
+# dialog, "添加关联" clicked. An independent client (shell_icon_probe) then
+# asks the shell for a document's large icon, as Explorer does, and reads
+# the colours it draws at the centre and near the corner. After "解除关联"
+# the picture's colour is gone again and no icon file of ours is left.
+# One program start serves every kind.
+# Usage: icon_in_shell.sh tarnova.exe window_probe.exe shell_icon_probe.exe
+#
+# What Wine cannot show: Windows caches icons in Explorer's icon cache and
+# refreshes it on SHChangeNotify; Wine's shell has no lasting cache, so a new
+# probe process sees the registry as it is. Windows' per-user choice of a
+# default program (UserChoice) plays no part in the icon.
+set -uo pipefail
+exe=$1 probe=$2 shell_probe=$3
+. "$TARNOVA_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+ensure_wineprefix
+if [ -z "${DISPLAY:-}" ]; then start_display || exit 1; trap stop_display EXIT; fi
+
+dir=$WINEPREFIX/drive_c/tarnova-e2e/shell
+win_dir='C:\tarnova-e2e\shell'
+rm -rf "$dir"
+mkdir -p "$dir"
+printf 'MZ' >"$dir/view.exe"
+made_root=$WINEPREFIX/drive_c/ProgramData/TarnovaV1.0
+
+# kind, picture file, colour at the centre, colour near the corner (- for
+# any).
+kinds=(
+  "bmp pic.bmp C81E1E -"
+  "jpeg pic.jpg 1EC81E -"
+  "gif pic.gif 1E1EC8 808080"
+  "pcx pic.pcx C8C81E -"
+  "ico pic.ico C81EC8 -"
+  "cur pic.cur 1EC8C8 -"
+)
+
+# Writes the kind's picture with ImageMagick. The GIF's square sits on
+# transparency; the PCX has a white frame, so it needs a palette.
+make_picture() {  # kind
+  case $1 in
+    bmp) convert -size 40x30 'xc:#C81E1E' -type TrueColor BMP3:pic.bmp ;;
+    jpeg) convert -size 40x30 'xc:#1EC81E' -quality 95 pic.jpg ;;
+    gif) convert -size 40x40 xc:none -fill '#1E1EC8' -draw 'rectangle 8,8 31,31' pic.gif ;;
+    pcx) convert -size 40x30 xc:white -fill '#C8C81E' -draw 'rectangle 4,4 35,25' -type Palette pic.pcx ;;
+    ico) convert -size 32x32 'xc:#C81EC8' pic.ico ;;
+    cur) convert -size 32x32 'xc:#1EC8C8' CUR:pic.cur ;;
+  esac
+}
+
+# True when two RRGGBB colours differ by at most 16 in every channel (JPEG
+# and the shell's scaling change colours a little).
+near() {  # colour, colour
+  local i a b
+  for i in 0 2 4; do
+    a=$((16#${1:i:2})) b=$((16#${2:i:2}))
+    [ $((a > b ? a - b : b - a)) -le 16 ] || return 1
+  done
+}
+
+# The shell's icon of a document of each kind, one line each, in the order
+# of the table: one probe process for all.
+shell_icons() {
+  local entry kind documents=()
+  for entry in "${kinds[@]}"; do
+    read -r kind _ <<<"$entry"
+    documents+=("$win_dir\\doc.${ext_of[$kind]}")
+  done
+  wine_run "$shell_probe" "${documents[@]}"
+}
+
+# Replaces the text of an edit box as a user would (Wine's edit boxes do
+# not take Ctrl+A).
+set_text() {  # control id, text
+  click_control "$1"
+  xdotool key End shift+Home BackSpace
+  xdotool type --delay 20 "$2"
+  sleep 0.2
+}
+
+declare -A ext_of
+stamp=$RANDOM
+for entry in "${kinds[@]}"; do
+  read -r kind file _ <<<"$entry"
+  (cd "$dir" && make_picture "$kind") || fail "ImageMagick could not write $file"
+  ext=i${stamp}$kind
+  ext_of[$kind]=$ext
+  : >"$dir/doc.$ext"
+done
+mapfile -t before < <(shell_icons)
+
+start_program "$exe" || finish icon-in-shell
+choose_in_dialog 160 "$win_dir\\view.exe"
+
+for entry in "${kinds[@]}"; do
+  read -r kind file _ <<<"$entry"
+  ext=${ext_of[$kind]}
+  set_text 200 "$ext"
+  choose_in_dialog 170 "$win_dir\\$file"
+  click_control 100
+  answer_box "文件关联成功，请注销系统，查看"
+done
+
+mapfile -t added < <(shell_icons)
+i=0
+for entry in "${kinds[@]}"; do
+  read -r kind file centre corner <<<"$entry"
+  ext=${ext_of[$kind]}
+  read -r shown_centre shown_corner <<<"${added[i]}"
+  icon=$(reg_default "HKCR\\${ext}file\\DefaultIcon")
+  echo "$kind: shell icon before [${before[i]}], after Add [${added[i]}], DefaultIcon [$icon]"
+  near "$shown_centre" "$centre" || fail "$kind: the shell's icon shows $shown_centre at its centre, not the picture's $centre"
+  [ "$corner" = - ] || near "$shown_corner" "$corner" || fail "$kind: the icon's transparent corner shows $shown_corner"
+  near "${before[i]%% *}" "$centre" && fail "$kind: the picture's colour was there before Add"
+  case $kind in
+    ico | cur) [ "$icon" = "$win_dir\\$file" ] || fail "$kind: DefaultIcon is [$icon], not the file itself" ;;
+    *)
+      [ "$icon" = "C:\\ProgramData\\TarnovaV1.0\\icons\\ext-$ext.ico" ] || fail "$kind: DefaultIcon is [$icon]"
+      size=$(stat -c %s "$made_root/icons/ext-$ext.ico" 2>/dev/null) || fail "$kind: no icon file was made"
+      echo "$kind: icon file ext-$ext.ico, ${size:-0} bytes" ;;
+  esac
+  i=$((i + 1))
+done
+
+for entry in "${kinds[@]}"; do
+  read -r kind _ centre _ <<<"$entry"
+  ext=${ext_of[$kind]}
+  set_text 200 "$ext"
+  click_control 110
+  answer_box "文件关联清除成功，请注销系统，查看"
+  [ ! -e "$made_root/icons/ext-$ext.ico" ] || fail "$kind: the icon file is still there after Remove"
+done
+mapfile -t removed < <(shell_icons)
+i=0
+for entry in "${kinds[@]}"; do
+  read -r kind _ centre _ <<<"$entry"
+  echo "$kind: shell icon after Remove [${removed[i]}]"
+  near "${removed[i]%% *}" "$centre" && fail "$kind: the picture's colour is still shown after Remove"
+  i=$((i + 1))
+done
+[ ! -e "$made_root" ] || fail "the program's icon folder is left: $(ls -R "$made_root" | tr '\n' ' ')"
+
+close_program
+for entry in "${kinds[@]}"; do
+  read -r kind _ <<<"$entry"
+  wine_run reg delete "HKCR\\.${ext_of[$kind]}" /f >/dev/null
+  wine_run reg delete "HKCR\\${ext_of[$kind]}file" /f >/dev/null
+done
+finish icon-in-shell
