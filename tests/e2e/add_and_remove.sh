@@ -12,18 +12,6 @@ exe=$1 probe=$2
 ensure_wineprefix
 if [ -z "${DISPLAY:-}" ]; then start_display || exit 1; trap stop_display EXIT; fi
 
-# The key's default value as text; nothing when it is absent. reg export
-# tells an absent value from an empty one, reg query does not.
-reg_default() {  # key
-  local file; file=$(mktemp --suffix=.reg)
-  wine_run reg export "$1" "$(wine_cmd winepath -w "$file" 2>/dev/null)" /y >/dev/null
-  # Only the first section is the key itself; the rest are its subkeys.
-  iconv -f UTF-16LE -t UTF-8 "$file" 2>/dev/null | tr -d '\r' |
-    awk '/^\[/ { n++ } n == 1 && /^@="/ { sub(/^@="/, ""); sub(/"$/, ""); print; exit }' |
-    sed 's/\\"/"/g; s/\\\\/\\/g'
-  rm -f "$file"
-}
-
 ext=e2e$RANDOM
 start_program "$exe" || finish end-to-end
 

@@ -100,6 +100,26 @@ reg_export() {  # key, file
   [ -f "$2" ] || : >"$2"
 }
 
+# The key's default value as text; nothing when it is absent. reg export
+# tells an absent value from an empty one, reg query does not.
+reg_default() {  # key
+  local file; file=$(mktemp --suffix=.reg)
+  wine_run reg export "$1" "$(wine_cmd winepath -w "$file" 2>/dev/null)" /y >/dev/null
+  # Only the first section is the key itself; the rest are its subkeys.
+  iconv -f UTF-16LE -t UTF-8 "$file" 2>/dev/null | tr -d '\r' |
+    awk '/^\[/ { n++ } n == 1 && /^@="/ { sub(/^@="/, ""); sub(/"$/, ""); print; exit }' |
+    sed 's/\\"/"/g; s/\\\\/\\/g'
+  rm -f "$file"
+}
+
+# Replaces what an edit box holds with text, typed as a user would.
+retype_into() {  # control id, text
+  click_control "$1"
+  xdotool key End shift+Home BackSpace
+  xdotool type --delay 20 "$2"
+  sleep 0.3
+}
+
 finish() {  # test name
   if [ "$failures" -eq 0 ]; then echo "$1: all steps passed"; exit 0; fi
   echo "$1: $failures step(s) failed"
