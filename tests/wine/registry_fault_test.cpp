@@ -96,46 +96,14 @@ std::string WithFault(int failAt, LONG error, Action action) {
 
 // ---- The registry read back --------------------------------------------------
 
-// Every key, value, type and byte below root\key, in a stable order; empty
-// when the key does not exist.
-void Dump(HKEY parent, const std::string& path, std::string* out) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  *out += "[" + path + "]\n";
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD nameSize = sizeof name, type = 0, size = 4096;
-    std::vector<BYTE> data(size);
-    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
-    char head[300];
-    std::snprintf(head, sizeof head, "  \"%s\" type %lu:", name, static_cast<unsigned long>(type));
-    *out += head;
-    for (DWORD b = 0; b < size; ++b) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, " %02X", data[b]);
-      *out += hex;
-    }
-    *out += "\n";
-  }
-  std::vector<std::string> subkeys;
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD nameSize = sizeof name;
-    if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    subkeys.push_back(name);
-  }
-  RegCloseKey(key);
-  for (const std::string& sub : subkeys) Dump(parent, path + "\\" + sub, out);
-}
-
 // The association's keys in the machine's classes and in the user's own.
 std::string Snapshot(const std::string& ext) {
   std::string out;
-  Dump(HKEY_CLASSES_ROOT, "." + ext, &out);
-  Dump(HKEY_CLASSES_ROOT, ext + "file", &out);
+  DumpKey(HKEY_CLASSES_ROOT, Wide("." + ext), &out);
+  DumpKey(HKEY_CLASSES_ROOT, Wide(ext + "file"), &out);
   out += "-- per user --\n";
-  Dump(HKEY_CURRENT_USER, "Software\\Classes\\." + ext, &out);
-  Dump(HKEY_CURRENT_USER, "Software\\Classes\\" + ext + "file", &out);
+  DumpKey(HKEY_CURRENT_USER, Wide("Software\\Classes\\." + ext), &out);
+  DumpKey(HKEY_CURRENT_USER, Wide("Software\\Classes\\" + ext + "file"), &out);
   return out;
 }
 

@@ -22,6 +22,10 @@ RegistryValue ReadValue(HKEY root, const std::string& key, const std::string& na
 RegistryValue ReadWide(HKEY root, const std::wstring& key, const std::wstring& name = L"");
 // Stores bytes as they are, with the wide call (creating the key).
 void SetWide(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type, const std::string& bytes);
+// Every key, value name, type and byte below root\path, read with the
+// wide calls, in a stable order; nothing when the key does not exist.
+void DumpKey(HKEY root, const std::wstring& path, std::string* out);
+std::string Utf8(const std::wstring& wide);
 // A text as UTF-16LE bytes with its NUL, as a REG_SZ holds it.
 std::string WideSz(const std::wstring& text);
 std::wstring Wide(const std::string& ansi);
