@@ -37,7 +37,7 @@ const StoredValue kOpenWithEntry{true, kRegNone, ""};
 // Writes the association's values in one scope, in the order of the
 // Parts, then the Open With entry. Stops at the first failure and returns
 // its error; what was done until then is on undo.
-LONG AddIn(const Scope& scope, const std::string& ext, const std::string& program, const std::string& icon,
+LONG AddIn(const Scope& scope, const std::string& ext, const std::string& command, const std::string& icon,
            UndoLog* undo) {
   LONG result = WriteKeepingPrevious(
       scope, {ExtensionItem(ext), AnsiTextValue(ProgramTypeName(ext)), Sameness::kProgramType}, undo);
@@ -48,7 +48,6 @@ LONG AddIn(const Scope& scope, const std::string& ext, const std::string& progra
     result = WriteKeepingPrevious(scope, {DefaultIconItem(ext), AnsiTextValue(icon), Sameness::kBytes}, undo);
     if (result != ERROR_SUCCESS) return result;
   }
-  std::string command = OpenCommand(program, NamesExistingFile(program));
   result = WriteKeepingPrevious(scope, {OpenCommandItem(ext), AnsiTextValue(command), Sameness::kBytes}, undo);
   if (result != ERROR_SUCCESS) return result;
   return WriteKeepingPrevious(scope, {OpenWithProgidsItem(ext), kOpenWithEntry, Sameness::kBytes}, undo);
@@ -100,14 +99,15 @@ bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
 
 std::string AddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
   if (const char* refusal = RefusalFor(ext)) return refusal;
+  const std::string command = OpenCommand(program, NamesExistingFile(program));
   UndoLog undo;
   Scope scope = kMachineScope;
-  LONG result = AddIn(scope, ext, program, icon, &undo);
+  LONG result = AddIn(scope, ext, command, icon, &undo);
   if (result == ERROR_ACCESS_DENIED && undo.Rollback()) {
     // The machine's classes are closed to this user: the whole association
     // goes to the user's own classes, none of it stays in the machine's.
     scope = kUserScope;
-    result = AddIn(scope, ext, program, icon, &undo);
+    result = AddIn(scope, ext, command, icon, &undo);
   }
   if (result != ERROR_SUCCESS) {
     // All or nothing: what was written is undone; only when that fails too
