@@ -195,6 +195,10 @@ TEST_F(AssociationTest, AFailedAddIsUndoneAndNotAnnounced) {
   EXPECT_TRUE(Subkeys(HKEY_CLASSES_ROOT, "." + ext).empty());
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\." + ext));
+  // And Remove, which once failed at every try here, changes nothing.
+  message = RemoveAssociation(ext);
+  EXPECT_TRUE(message == messages::kRemoveSucceeded || message == messages::kInvalidExtension) << message;
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "Other.Type");
 }
 
 TEST_F(AssociationTest, WindowsOwnChoiceIsNamed) {
