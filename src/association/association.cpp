@@ -6,6 +6,7 @@
 #include "association/association_rules.h"
 #include "association/kept_value.h"
 #include "association/messages.h"
+#include "association/registry_item.h"
 #include "association/shell_notification.h"
 #include "association/wide_text.h"
 #include "association/windows_choice.h"
@@ -57,7 +58,7 @@ LONG AddIn(const Scope& scope, const std::string& ext, const std::string& comman
 // this user, if anything does.
 std::string AddedMessage(const Scope& scope, const std::string& ext) {
   std::string message = messages::kAddSucceeded;
-  if (scope.root == kUserScope.root) {
+  if (scope.perUser) {
     message += "\n";
     message += messages::kPerUserNote;
   } else if (std::string tie = PerUserTypeOtherThanOurs(ext); !tie.empty()) {
@@ -89,7 +90,7 @@ bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
   // After a failure it may hold what a retry will take away: it stays marked.
   for (const std::string& key : AssociationKeysDeepestFirst(ext)) {
     bool deleted = false;
-    ok = DeleteMarkedKey(scope.root, In(scope, key), KeyRule::kMarkedOnly, ok, &deleted) == ERROR_SUCCESS && ok;
+    ok = DeleteMarkedKey(scope.key, key, KeyRule::kMarkedOnly, ok, &deleted) == ERROR_SUCCESS && ok;
     *changed = *changed || deleted;
   }
   return ok;
@@ -101,13 +102,14 @@ std::string AddAssociation(const std::string& ext, const std::string& program, c
   if (const char* refusal = RefusalFor(ext)) return refusal;
   const std::string command = OpenCommand(program, NamesExistingFile(program));
   UndoLog undo;
-  Scope scope = kMachineScope;
+  Scope scope = MachineScope();
   LONG result = AddIn(scope, ext, command, icon, &undo);
+  RegistryKey userClasses;
   if (result == ERROR_ACCESS_DENIED && undo.Rollback()) {
     // The machine's classes are closed to this user: the whole association
     // goes to the user's own classes, none of it stays in the machine's.
-    scope = kUserScope;
-    result = AddIn(scope, ext, command, icon, &undo);
+    result = OpenUserScope(&userClasses, true, &scope);
+    if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo);
   }
   if (result != ERROR_SUCCESS) {
     // All or nothing: what was written is undone; only when that fails too
@@ -125,8 +127,16 @@ std::string RemoveAssociation(const std::string& ext) {
   // Both scopes: an association may have gone to the user's classes once
   // and to the machine's another time.
   bool changed = false;
-  bool ok = RemoveIn(kUserScope, ext, &changed);
-  ok = RemoveIn(kMachineScope, ext, &changed) && ok;
+  bool ok = true;
+  RegistryKey userClasses;
+  Scope userScope;
+  LONG opened = OpenUserScope(&userClasses, false, &userScope);
+  if (opened == ERROR_SUCCESS) {
+    ok = RemoveIn(userScope, ext, &changed);
+  } else if (opened != ERROR_FILE_NOT_FOUND) {
+    ok = false;  // what is there cannot be known
+  }
+  ok = RemoveIn(MachineScope(), ext, &changed) && ok;
   if (changed) TellShellAssociationsChanged();
   return ok ? messages::kRemoveSucceeded : messages::kRemoveFailed;
 }

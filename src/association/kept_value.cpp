@@ -18,53 +18,51 @@ bool StillAsWritten(const StoredValue& current, const StoredValue& written, Same
 
 // Makes the item hold value again: writes it, or deletes the item when the
 // value did not exist.
-LONG Restore(RegistryRoot root, const std::string& item, const StoredValue& value) {
-  return value.exists ? WriteStoredValue(root, item, value) : DeleteRegistryValue(root, item);
+LONG Restore(HKEY base, const std::string& item, const StoredValue& value) {
+  return value.exists ? WriteStoredValue(base, item, value) : DeleteRegistryValue(base, item);
 }
 
 }  // namespace
 
 LONG WriteKeepingPrevious(const Scope& scope, const KeptItem& kept, UndoLog* undo) {
-  const RegistryRoot root = scope.root;
-  for (const std::string& level : KeyLevels(SplitItemPath(kept.item).key)) {
+  const HKEY base = scope.key;
+  for (const std::string& key : KeyLevels(SplitItemPath(kept.item).key)) {
     bool created = false;
-    const std::string key = In(scope, level);
-    LONG result = CreateMarkedKey(root, key, &created);
+    LONG result = CreateMarkedKey(base, key, &created);
     if (created) {
-      undo->Push([root, key] {
+      undo->Push([base, key] {
         bool deleted = false;
-        return DeleteMarkedKey(root, key, KeyRule::kMarkedOrEmpty, false, &deleted);
+        return DeleteMarkedKey(base, key, KeyRule::kMarkedOrEmpty, false, &deleted);
       });
     }
     if (result != ERROR_SUCCESS) return result;
   }
 
-  const std::string item = In(scope, kept.item);
-  const std::string recordItem = In(scope, RecordItemFor(kept.item));
+  const std::string& item = kept.item;
+  const std::string recordItem = RecordItemFor(kept.item);
   StoredValue current, recordValue;
-  if (LONG read = ReadStoredValue(root, item, &current)) return read;
-  if (LONG read = ReadStoredValue(root, recordItem, &recordValue)) return read;
+  if (LONG read = ReadStoredValue(base, item, &current)) return read;
+  if (LONG read = ReadStoredValue(base, recordItem, &recordValue)) return read;
   Record earlier, next;
   const bool hasEarlier = ParseRecord(recordValue, &earlier);
   const bool still = hasEarlier && StillAsWritten(current, earlier.written, kept.sameness);
   if (RecordBeforeWrite(current, hasEarlier ? &earlier : nullptr, still, kept.written, &next)) {
-    if (LONG written = WriteStoredValue(root, recordItem, RecordValue(next))) return written;
-    undo->Push([root, recordItem, recordValue] { return Restore(root, recordItem, recordValue); });
+    if (LONG written = WriteStoredValue(base, recordItem, RecordValue(next))) return written;
+    undo->Push([base, recordItem, recordValue] { return Restore(base, recordItem, recordValue); });
   }
-  if (LONG written = WriteStoredValue(root, item, kept.written)) return written;
-  undo->Push([root, item, current] { return Restore(root, item, current); });
+  if (LONG written = WriteStoredValue(base, item, kept.written)) return written;
+  undo->Push([base, item, current] { return Restore(base, item, current); });
   return ERROR_SUCCESS;
 }
 
-LONG PutBackPrevious(const Scope& scope, const std::string& keptItem, Sameness sameness, bool* changed) {
-  const RegistryRoot root = scope.root;
-  const std::string item = In(scope, keptItem);
-  const std::string recordItem = In(scope, RecordItemFor(keptItem));
+LONG PutBackPrevious(const Scope& scope, const std::string& item, Sameness sameness, bool* changed) {
+  const HKEY base = scope.key;
+  const std::string recordItem = RecordItemFor(item);
   StoredValue recordValue, current;
-  if (LONG read = ReadStoredValue(root, recordItem, &recordValue)) return read;
+  if (LONG read = ReadStoredValue(base, recordItem, &recordValue)) return read;
   Record record;
   if (!ParseRecord(recordValue, &record)) return ERROR_SUCCESS;  // nothing of ours, or not trusted
-  if (LONG read = ReadStoredValue(root, item, &current)) return read;
+  if (LONG read = ReadStoredValue(base, item, &current)) return read;
   LONG result = ERROR_SUCCESS;
   switch (RestoreStepFor(&record, StillAsWritten(current, record.written, sameness))) {
     case RestoreStep::kLeave:
@@ -72,10 +70,10 @@ LONG PutBackPrevious(const Scope& scope, const std::string& keptItem, Sameness s
       break;
     case RestoreStep::kPutBack:
     case RestoreStep::kDeleteValue:
-      result = Restore(root, item, record.previous);
+      result = Restore(base, item, record.previous);
       *changed = *changed || (result == ERROR_SUCCESS && current != record.previous);
       break;
   }
   if (result != ERROR_SUCCESS) return result;
-  return DeleteRegistryValue(root, recordItem);
+  return DeleteRegistryValue(base, recordItem);
 }

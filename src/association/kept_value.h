@@ -15,7 +15,7 @@ enum class Sameness {
                  // registry finds whatever the letter case
 };
 
-// One value that Add writes: its item text (relative to the scope), what
+// One value that Add writes: its item text (relative to the scope's key), what
 // it writes there, and how it is recognised again.
 struct KeptItem {
   std::string item;

@@ -48,63 +48,61 @@ HKEY RootKeyOf(RegistryRoot root) {
 }
 
 bool WriteRegistryItem(RegistryRoot root, const std::string& item, const std::string& value) {
-  return WriteStoredValue(root, item, AnsiTextValue(value)) == ERROR_SUCCESS;
+  return WriteStoredValue(RootKeyOf(root), item, AnsiTextValue(value)) == ERROR_SUCCESS;
 }
 
 bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* value) {
   StoredValue stored;
-  return ReadStoredValue(root, item, &stored) == ERROR_SUCCESS && StoredText(stored, value);
+  return ReadStoredValue(RootKeyOf(root), item, &stored) == ERROR_SUCCESS && StoredText(stored, value);
 }
 
-LONG ReadStoredValue(RegistryRoot root, const std::string& item, StoredValue* value) {
+LONG ReadStoredValue(HKEY base, const std::string& item, StoredValue* value) {
   *value = StoredValue();
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_QUERY_VALUE);
+  LONG opened = key.Open(base, path.key.c_str(), KEY_QUERY_VALUE);
   if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (opened != ERROR_SUCCESS) return opened;
   return QueryValue(key.get(), path.valueName, value);
 }
 
-LONG WriteStoredValue(RegistryRoot root, const std::string& item, const StoredValue& value) {
-  HKEY rootKey = RootKeyOf(root);
+LONG WriteStoredValue(HKEY base, const std::string& item, const StoredValue& value) {
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  LONG opened = key.Open(rootKey, path.key.c_str(), KEY_WRITE);
+  LONG opened = key.Open(base, path.key.c_str(), KEY_WRITE);
   if (opened != ERROR_SUCCESS) {
     bool created = false;
-    opened = key.Create(rootKey, path.key.c_str(), &created);
+    opened = key.Create(base, path.key.c_str(), &created);
     if (opened != ERROR_SUCCESS) return opened;
   }
   return SetValue(key.get(), path.valueName, value);
 }
 
-LONG DeleteRegistryValue(RegistryRoot root, const std::string& item) {
+LONG DeleteRegistryValue(HKEY base, const std::string& item) {
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_SET_VALUE);
+  LONG opened = key.Open(base, path.key.c_str(), KEY_SET_VALUE);
   if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (opened != ERROR_SUCCESS) return opened;
   LONG deleted = Registry().deleteValue(key.get(), WideFromAnsi(path.valueName).c_str());
   return deleted == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : deleted;
 }
 
-LONG CreateMarkedKey(RegistryRoot root, const std::string& keyPath, bool* created) {
+LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created) {
   RegistryKey key;
-  LONG result = key.Create(RootKeyOf(root), keyPath.c_str(), created);
+  LONG result = key.Create(base, keyPath.c_str(), created);
   if (result != ERROR_SUCCESS || !*created) return result;
   return SetValue(key.get(), kCreatedKeyValueName, CreatedKeyMarker());
 }
 
-LONG DeleteMarkedKey(RegistryRoot root, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted) {
+LONG DeleteMarkedKey(HKEY base, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted) {
   *deleted = false;
   if (keyPath.empty()) return ERROR_SUCCESS;  // never the root itself
-  HKEY rootKey = RootKeyOf(root);
   bool marked = false;
   DWORD subkeys = 0, values = 0;
   {
     RegistryKey key;
-    LONG opened = key.Open(rootKey, keyPath.c_str(), KEY_QUERY_VALUE);
+    LONG opened = key.Open(base, keyPath.c_str(), KEY_QUERY_VALUE);
     if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (opened != ERROR_SUCCESS) return opened;
     StoredValue marker;
@@ -118,10 +116,10 @@ LONG DeleteMarkedKey(RegistryRoot root, const std::string& keyPath, KeyRule rule
     if (asked != ERROR_SUCCESS) return asked;
   }
   if (subkeys == 0 && values == (marked ? 1u : 0u)) {
-    LONG result = Registry().deleteKey(rootKey, keyPath.c_str());
+    LONG result = Registry().deleteKey(base, keyPath.c_str());
     *deleted = result == ERROR_SUCCESS;
     return result;
   }
-  if (marked && forgetMarker) return DeleteRegistryValue(root, keyPath + "\\" + kCreatedKeyValueName);
+  if (marked && forgetMarker) return DeleteRegistryValue(base, keyPath + "\\" + kCreatedKeyValueName);
   return ERROR_SUCCESS;
 }

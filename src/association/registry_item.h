@@ -36,20 +36,20 @@ bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* v
 // failure: ERROR_SUCCESS with value->exists false. A read that failed must
 // not pass for "nothing there", or Add would record an absence and lose the
 // value.
-LONG ReadStoredValue(RegistryRoot root, const std::string& item, StoredValue* value);
+LONG ReadStoredValue(HKEY base, const std::string& item, StoredValue* value);
 
 // Stores the value with its own type and bytes, opening the key or creating
 // it with its missing parents.
-LONG WriteStoredValue(RegistryRoot root, const std::string& item, const StoredValue& value);
+LONG WriteStoredValue(HKEY base, const std::string& item, const StoredValue& value);
 
 // Deletes the value only, never the key. ERROR_SUCCESS when the value is gone
 // afterwards: deleted now, or not there (nor its key) to begin with.
-LONG DeleteRegistryValue(RegistryRoot root, const std::string& item);
+LONG DeleteRegistryValue(HKEY base, const std::string& item);
 
 // Opens or creates the key (with its missing parents) and, when this call
 // created the key itself, leaves the created-key marker in it. *created
 // says whether the key was created, also when the marker could not be left.
-LONG CreateMarkedKey(RegistryRoot root, const std::string& keyPath, bool* created);
+LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created);
 
 enum class KeyRule {
   kMarkedOnly,       // delete only a key holding the marker and nothing else
@@ -65,4 +65,4 @@ enum class KeyRule {
 // that another program stores between the emptiness check and the
 // RegDeleteKeyA right after it goes with the key. A subkey cannot: the
 // registry refuses to delete a key that has subkeys.
-LONG DeleteMarkedKey(RegistryRoot root, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted);
+LONG DeleteMarkedKey(HKEY base, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted);

@@ -3,18 +3,25 @@
 // rights and, on Windows, takes precedence over the machine's for this user.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <windows.h>
 
-#include "association/registry_item.h"
+#include "association/registry_key.h"
 
 struct Scope {
-  RegistryRoot root;
-  const char* prefix;  // before every item text of the association
+  HKEY key;      // the association's items are relative to it; not owned
+  bool perUser;
 };
 
-inline constexpr Scope kMachineScope = {kClassesRoot, ""};
-inline constexpr Scope kUserScope = {kCurrentUser, "Software\\Classes\\"};
+inline Scope MachineScope() { return {HKEY_CLASSES_ROOT, false}; }
 
-// An item or key path of the association, as seen from the scope's root.
-inline std::string In(const Scope& scope, std::string_view item) { return scope.prefix + std::string(item); }
+inline constexpr char kUserClassesPath[] = "Software\\Classes";
+
+// Opens the user's classes key into *key for one action, creating it when
+// create is set. The scope lives as long as *key.
+inline LONG OpenUserScope(RegistryKey* key, bool create, Scope* scope) {
+  bool created = false;
+  LONG result = create ? key->Create(HKEY_CURRENT_USER, kUserClassesPath, &created)
+                       : key->Open(HKEY_CURRENT_USER, kUserClassesPath, KEY_READ | KEY_WRITE);
+  *scope = {key->get(), true};
+  return result;
+}

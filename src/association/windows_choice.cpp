@@ -9,10 +9,10 @@ namespace {
 
 // The text of a value when it names a type other than ext's own; a value
 // that cannot be read says nothing.
-std::string OtherTypeIn(RegistryRoot root, const std::string& item, const std::string& ext) {
+std::string OtherTypeIn(const std::string& item, const std::string& ext) {
   StoredValue value;
   std::wstring type;
-  if (ReadStoredValue(root, item, &value) != ERROR_SUCCESS || !StoredWideText(value, &type) || type.empty())
+  if (ReadStoredValue(HKEY_CURRENT_USER, item, &value) != ERROR_SUCCESS || !StoredWideText(value, &type) || type.empty())
     return std::string();
   if (NamesSameKey(type, WideFromAnsi(ProgramTypeName(ext)))) return std::string();
   return AnsiFromWide(type);
@@ -23,12 +23,12 @@ std::string OtherTypeIn(RegistryRoot root, const std::string& item, const std::s
 std::string WindowsChoiceOtherThanOurs(const std::string& ext) {
   const std::string fileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + ext;
   for (const char* choice : {"\\UserChoice\\ProgId", "\\UserChoiceLatest\\ProgId"}) {
-    std::string progId = OtherTypeIn(kCurrentUser, fileExts + choice, ext);
+    std::string progId = OtherTypeIn(fileExts + choice, ext);
     if (!progId.empty()) return progId;
   }
   return std::string();
 }
 
 std::string PerUserTypeOtherThanOurs(const std::string& ext) {
-  return OtherTypeIn(kUserScope.root, In(kUserScope, ExtensionItem(ext)), ext);
+  return OtherTypeIn(std::string(kUserClassesPath) + "\\" + ExtensionItem(ext), ext);
 }

@@ -12,6 +12,7 @@
 #include "association/association.h"
 #include "association/messages.h"
 #include "association/shell_notification.h"
+#include "support/machine_closed.h"
 #include "support/registry_fixture.h"
 
 namespace {
@@ -176,29 +177,83 @@ TEST_F(AssociationTest, RemoveCases) {
   }
 }
 
-TEST_F(AssociationTest, AFailedAddIsUndoneAndNotAnnounced) {
-  // A 240-letter extension whose key already names another type: its open
-  // command's key path is longer than the registry takes. Either the
-  // extension is refused up front, or Add fails on the command; both leave
-  // the registry as it was, and Remove still works.
-  std::string ext(240, 'w');
-  Cleanup(HKEY_CLASSES_ROOT, "." + ext);
-  Cleanup(HKEY_CLASSES_ROOT, ext + "file");
-  CleanupPerUser(ext);
+// The registry refuses the open command's key (as it does a key path that
+// is too long): the steps before it are undone.
+LONG WINAPI RefuseCommandKey(HKEY parent, LPCSTR path, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                             LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
+  std::string p = path;
+  if (p.size() >= 8 && p.compare(p.size() - 8, 8, "\\command") == 0) return *result = nullptr, ERROR_FILENAME_EXCED_RANGE;
+  return RealRegistryCalls().createKey(parent, path, reserved, cls, options, access, security, result, disposition);
+}
+
+TEST_F(AssociationTest, AnAddThatFailsHalfWayIsUndone) {
+  // The extension already names another type: Add writes the extension and
+  // the icon, then fails on the command.
+  std::string ext = FreshExtension();
   SetText(HKEY_CLASSES_ROOT, "." + ext, "", "Other.Type");
+  RegistryCalls refusing = RealRegistryCalls();
+  refusing.createKey = RefuseCommandKey;
+  UseRegistryCalls(&refusing);
   std::string message = AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico");
-  EXPECT_TRUE(message == messages::kAddFailed || message == messages::kInvalidExtension) << message;
-  EXPECT_EQ(notifications, 0);
-  RegistryValue type = ReadValue(HKEY_CLASSES_ROOT, "." + ext);
-  EXPECT_EQ(type.AsText(), "Other.Type");
+  UseRegistryCalls(nullptr);
+  EXPECT_EQ(message, messages::kAddFailed);
+  EXPECT_EQ(notifications, 0) << "nothing changed";
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "Other.Type");
   EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, "." + ext, "TarnovaV1.0.Previous").valueExists);
   EXPECT_TRUE(Subkeys(HKEY_CLASSES_ROOT, "." + ext).empty());
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\." + ext));
-  // And Remove, which once failed at every try here, changes nothing.
-  message = RemoveAssociation(ext);
-  EXPECT_TRUE(message == messages::kRemoveSucceeded || message == messages::kInvalidExtension) << message;
+  // And Remove, which once failed at every try here, has nothing to undo.
+  EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "Other.Type");
+}
+
+TEST_F(AssociationTest, AnExtensionTooLongForTheRegistryChangesNothing) {
+  // 240 letters: the open command's key path is longer than the registry
+  // takes. Refused up front, or failing on that key and undone: either way
+  // the registry is as it was.
+  std::string ext(240, 'w');
+  Cleanup(HKEY_CLASSES_ROOT, "." + ext);
+  Cleanup(HKEY_CLASSES_ROOT, ext + "file");
+  SetText(HKEY_CLASSES_ROOT, "." + ext, "", "Other.Type");
+  std::string message = AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico");
+  EXPECT_TRUE(message == messages::kAddFailed || message == messages::kInvalidExtension) << message;
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "Other.Type");
+  EXPECT_TRUE(Subkeys(HKEY_CLASSES_ROOT, "." + ext).empty());
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
+}
+
+TEST_F(AssociationTest, PerUserWhenTheMachineRefuses) {
+  // The longest extensions too: the user's classes are 17 characters
+  // deeper than the machine's, which the ANSI calls' path buffer must not
+  // feel.
+  for (std::string ext : {FreshExtension(), std::string(237, 'u')}) {
+    SCOPED_TRACE(ext.size());
+    Cleanup(HKEY_CLASSES_ROOT, "." + ext);
+    CleanupPerUser(ext);
+    {
+      MachineClassesClosedScope closed;
+      notifications = 0;
+      EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"),
+                std::string(messages::kAddSucceeded) + "\n" + messages::kPerUserNote);
+      EXPECT_EQ(notifications, 1);
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
+    // Read from the user's classes key: the whole path would be too long
+    // for the ANSI calls with the longest extension.
+    HKEY classes = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Classes", 0, KEY_READ, &classes), ERROR_SUCCESS);
+    EXPECT_EQ(ReadValue(classes, "." + ext).AsText(), ext + "file");
+    EXPECT_EQ(ReadValue(classes, ext + "file\\DefaultIcon").AsText(), "C:\\Icons\\t.ico");
+    EXPECT_EQ(Subkeys(classes, ext + "file\\shell\\open"), std::vector<std::string>{"command"});
+    EXPECT_TRUE(ReadValue(classes, "." + ext + "\\OpenWithProgids", ext + "file").valueExists);
+    notifications = 0;
+    EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_FALSE(KeyExists(classes, "." + ext));
+    EXPECT_FALSE(KeyExists(classes, ext + "file"));
+    RegCloseKey(classes);
+  }
 }
 
 TEST_F(AssociationTest, WindowsOwnChoiceIsNamed) {

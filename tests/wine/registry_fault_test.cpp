@@ -13,6 +13,7 @@
 #include "association/association.h"
 #include "association/messages.h"
 #include "association/registry_calls.h"
+#include "support/machine_closed.h"
 #include "support/process_handles.h"
 #include "support/registry_fixture.h"
 
@@ -139,10 +140,11 @@ class RegistryFaultTest : public RegistryTest {
     ASSERT_EQ(Snapshot(ext_), before_);
     // What an association written to the user's classes leaves: Add with
     // every write to the machine's classes refused.
-    faults = Faults{};
-    UseRegistryCalls(&kMachineClosed);
-    const std::string message = Add();
-    UseRegistryCalls(nullptr);
+    std::string message;
+    {
+      MachineClassesClosedScope closed;
+      message = Add();
+    }
     ASSERT_EQ(message, PerUserSuccess());
     addedPerUser_ = Snapshot(ext_);
     ASSERT_EQ(Remove(), messages::kRemoveSucceeded);
@@ -197,22 +199,9 @@ class RegistryFaultTest : public RegistryTest {
     }
   }
 
-  static LONG WINAPI DeniedCreate(HKEY parent, LPCSTR path, DWORD reserved, LPSTR cls, DWORD options,
-                                  REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
-                                  LPDWORD disposition) {
-    if (parent == HKEY_CLASSES_ROOT) return *result = nullptr, ERROR_ACCESS_DENIED;
-    return RealRegistryCalls().createKey(parent, path, reserved, cls, options, access, security, result, disposition);
-  }
-  static const RegistryCalls kMachineClosed;
-
   std::string ext_;
   std::string before_, added_, addedPerUser_;
 };
-
-const RegistryCalls RegistryFaultTest::kMachineClosed = {
-    RealRegistryCalls().openKey,  DeniedCreate, RealRegistryCalls().closeKey, RealRegistryCalls().queryValue,
-    RealRegistryCalls().queryInfoKey, RealRegistryCalls().setValue, RealRegistryCalls().deleteValue,
-    RealRegistryCalls().deleteKey};
 
 TEST_F(RegistryFaultTest, EveryCallOfAddFails) {
   const int calls = CountCalls([&] { return Add(); });
@@ -286,11 +275,8 @@ TEST_F(RegistryFaultTest, RemoveOfAPerUserAssociation) {
   // without faults does.
   auto addPerUser = [&] {
     Prepare();
-    faults = Faults{};
-    UseRegistryCalls(&kMachineClosed);
-    const std::string message = Add();
-    UseRegistryCalls(nullptr);
-    return message;
+    MachineClassesClosedScope closed;
+    return Add();
   };
   ASSERT_EQ(addPerUser(), PerUserSuccess());
   const int calls = CountCalls([&] { return Remove(); });

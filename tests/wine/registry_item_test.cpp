@@ -84,29 +84,29 @@ TEST_F(RegistryItemTest, StoredValuesRoundTripByteForByte) {
       {true, REG_BINARY, std::string("\0\1\2", 3)},
   };
   for (const StoredValue& value : cases) {
-    ASSERT_EQ(WriteStoredValue(kClassesRoot, item, value), ERROR_SUCCESS);
+    ASSERT_EQ(WriteStoredValue(HKEY_CLASSES_ROOT, item, value), ERROR_SUCCESS);
     RegistryValue wide = ReadWide(HKEY_CLASSES_ROOT, Wide(ext + "file\\shell\\open\\command"));
     EXPECT_EQ(wide.type, value.type);
     EXPECT_EQ(std::string(wide.bytes.begin(), wide.bytes.end()), value.bytes);
     StoredValue read;
-    ASSERT_EQ(ReadStoredValue(kClassesRoot, item, &read), ERROR_SUCCESS);
+    ASSERT_EQ(ReadStoredValue(HKEY_CLASSES_ROOT, item, &read), ERROR_SUCCESS);
     EXPECT_EQ(read, value);
   }
   StoredValue missing{true, REG_SZ, "x"};
-  EXPECT_EQ(ReadStoredValue(kClassesRoot, "." + ext + "\\", &missing), ERROR_SUCCESS);
+  EXPECT_EQ(ReadStoredValue(HKEY_CLASSES_ROOT, "." + ext + "\\", &missing), ERROR_SUCCESS);
   EXPECT_FALSE(missing.exists) << "a missing key reads as no value, not as a failure";
 }
 
 TEST_F(RegistryItemTest, DeleteRegistryValueKeepsTheKey) {
   std::string ext = FreshExtension();
   SetText(HKEY_CLASSES_ROOT, "." + ext, "", ext + "file");
-  EXPECT_EQ(DeleteRegistryValue(kClassesRoot, "." + ext + "\\"), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteRegistryValue(HKEY_CLASSES_ROOT, "." + ext + "\\"), ERROR_SUCCESS);
   RegistryValue v = ReadValue(HKEY_CLASSES_ROOT, "." + ext);
   EXPECT_TRUE(v.keyExists);
   EXPECT_FALSE(v.valueExists);
   // Gone already, or no key at all: the value is gone, which is what was asked.
-  EXPECT_EQ(DeleteRegistryValue(kClassesRoot, "." + ext + "\\"), ERROR_SUCCESS);
-  EXPECT_EQ(DeleteRegistryValue(kClassesRoot, ext + "file\\nothing\\"), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteRegistryValue(HKEY_CLASSES_ROOT, "." + ext + "\\"), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteRegistryValue(HKEY_CLASSES_ROOT, ext + "file\\nothing\\"), ERROR_SUCCESS);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
 }
 
@@ -131,9 +131,9 @@ TEST_F(RegistryItemTest, OnlyKeysThatAddCreatedAndHoldNothingElseGo) {
     std::string key = ext + "file\\shell";
     bool created = false;
     if (c.created) {
-      ASSERT_EQ(CreateMarkedKey(kClassesRoot, key, &created), ERROR_SUCCESS);
+      ASSERT_EQ(CreateMarkedKey(HKEY_CLASSES_ROOT, key, &created), ERROR_SUCCESS);
       EXPECT_TRUE(created);
-      ASSERT_EQ(CreateMarkedKey(kClassesRoot, key, &created), ERROR_SUCCESS);
+      ASSERT_EQ(CreateMarkedKey(HKEY_CLASSES_ROOT, key, &created), ERROR_SUCCESS);
       EXPECT_FALSE(created) << "opened, not created, the second time";
     } else {
       HKEY k = nullptr;
@@ -143,7 +143,7 @@ TEST_F(RegistryItemTest, OnlyKeysThatAddCreatedAndHoldNothingElseGo) {
     if (c.value) SetText(HKEY_CLASSES_ROOT, key, c.value, "theirs");
     if (c.subkey) SetText(HKEY_CLASSES_ROOT, key + "\\open", "", "theirs");
     bool deleted = false;
-    EXPECT_EQ(DeleteMarkedKey(kClassesRoot, key, c.rule, true, &deleted), ERROR_SUCCESS);
+    EXPECT_EQ(DeleteMarkedKey(HKEY_CLASSES_ROOT, key, c.rule, true, &deleted), ERROR_SUCCESS);
     EXPECT_EQ(deleted, c.deleted);
     EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, key), !c.deleted);
     // A key that stays keeps what it holds, and loses the marker.
@@ -152,9 +152,9 @@ TEST_F(RegistryItemTest, OnlyKeysThatAddCreatedAndHoldNothingElseGo) {
   }
   // Never the root itself, nor a key that is not there.
   bool deleted = true;
-  EXPECT_EQ(DeleteMarkedKey(kClassesRoot, "", KeyRule::kMarkedOrEmpty, true, &deleted), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteMarkedKey(HKEY_CLASSES_ROOT, "", KeyRule::kMarkedOrEmpty, true, &deleted), ERROR_SUCCESS);
   EXPECT_FALSE(deleted);
-  EXPECT_EQ(DeleteMarkedKey(kClassesRoot, FreshExtension() + "file", KeyRule::kMarkedOrEmpty, true, &deleted),
+  EXPECT_EQ(DeleteMarkedKey(HKEY_CLASSES_ROOT, FreshExtension() + "file", KeyRule::kMarkedOrEmpty, true, &deleted),
             ERROR_SUCCESS);
   EXPECT_FALSE(deleted);
 }
