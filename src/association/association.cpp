@@ -2,14 +2,17 @@
 
 #include <windows.h>
 
+#include "association/association_layout.h"
 #include "association/association_rules.h"
 #include "association/icon_file.h"
+#include "association/kept_value.h"
 #include "association/messages.h"
 #include "association/program_command.h"
 #include "association/registry_item.h"
 #include "association/shell_notification.h"
+#include "association/wide_text.h"
+#include "association/windows_choice.h"
 #include "text/ansi_text.h"
-#include "ui/information_box.h"
 
 namespace {
 
@@ -24,143 +27,151 @@ const char* RefusalFor(const std::string& ext) {
   return messages::kInvalidExtension;
 }
 
-// Lets Explorer refresh its icons and verbs without a log-off.
-void TellShellAssociationsChanged() { NotifyShellAssociationsChanged(); }
-
-// Writes value over the default-value item after leaving the record of what
-// was there (previous_value.h). When the record cannot be left, nothing is
-// written: the value it would replace would be lost.
-bool WriteKeepingPrevious(const std::string& item, const std::string& value) {
-  std::string previousItem = PreviousItem(item);
-  StoredValue current, kept;
-  if (!ReadStoredValueOrFail(kClassesRoot, item, &current) ||
-      !ReadStoredValueOrFail(kClassesRoot, previousItem, &kept)) {
-    return false;  // what is there is not known, so it cannot be kept
-  }
-  StoredValue record = RecordBeforeWrite(current, kept, StoredValue::Text(value));
-  if (record.exists && !WriteStoredValue(kClassesRoot, previousItem, record)) return false;
-  return WriteRegistryItem(kClassesRoot, item, value);
-}
-
-// Whether the item has a record, in *has; false when that cannot be read.
-bool HasPreviousRecord(const std::string& item, bool* has) {
-  StoredValue record;
-  if (!ReadStoredValueOrFail(kClassesRoot, PreviousItem(item), &record)) return false;
-  *has = record.exists;
-  return true;
-}
-
-// Another program has tied the extension to a type of its own since Add.
-// False when the extension's value cannot be read.
-bool ExtensionTakenByOthers(const std::string& ext, bool* taken) {
-  StoredValue current;
-  if (!ReadStoredValueOrFail(kClassesRoot, ExtensionItem(ext), &current)) return false;
-  std::string type;
-  *taken = current.exists && !(StoredText(current, &type) && NamesProgramTypeOf(type, ext));
-  return true;
-}
-
-// Puts back what Add replaced in the default-value item, as its record says.
-// The record goes last, so a failed step can be retried. False when a
-// registry call failed.
-bool PutBackPrevious(const std::string& item, bool takenByOthers) {
-  std::string previousItem = PreviousItem(item);
-  StoredValue record;
-  if (!ReadStoredValueOrFail(kClassesRoot, previousItem, &record)) return false;
-  switch (RestoreStepFor(record, takenByOthers)) {
-    case RestoreStep::kLeave:
-      return true;
-    case RestoreStep::kPutBack:
-      if (!WriteStoredValue(kClassesRoot, item, record)) return false;
-      break;
-    case RestoreStep::kDeleteValue:
-      if (!DeleteRegistryValue(kClassesRoot, item)) return false;
-      break;
-    case RestoreStep::kForgetRecord:
-      break;
-  }
-  return DeleteRegistryValue(kClassesRoot, previousItem);
-}
-
-// The extension's value as its record says, unless it cannot be told whether
-// another program has taken it since.
-bool PutBackExtension(const std::string& ext) {
-  bool taken = false;
-  return ExtensionTakenByOthers(ext, &taken) && PutBackPrevious(ExtensionItem(ext), taken);
-}
-
-// From the deepest key up, those keys of the association that hold nothing
-// (no value, no subkey); keys that hold values or subkeys of others stay.
-// Also when no record is left, so that a retry after a Remove that failed
-// half-way takes away the keys it left empty.
-bool DeleteEmptyKeys(const std::string& ext) {
-  bool ok = DeleteEmptyRegistryKey(kClassesRoot, OpenCommandItem(ext));
-  ok = DeleteEmptyRegistryKey(kClassesRoot, OpenKeyItem(ext)) && ok;
-  ok = DeleteEmptyRegistryKey(kClassesRoot, ShellKeyItem(ext)) && ok;
-  ok = DeleteEmptyRegistryKey(kClassesRoot, DefaultIconItem(ext)) && ok;
-  ok = DeleteEmptyRegistryKey(kClassesRoot, ProgramTypeItem(ext)) && ok;
-  return DeleteEmptyRegistryKey(kClassesRoot, ExtensionItem(ext)) && ok;
-}
-
-// The icon file made for ext that the type's DefaultIcon names now, or empty.
-std::string MadeIconNamed(const std::string& ext) {
-  std::string value;
-  return ReadRegistryItem(kClassesRoot, DefaultIconItem(ext), &value) && IsMadeIconFileOf(ext, value) ? value : "";
+// The icon file made for ext that the scope's DefaultIcon names now, or empty.
+std::string MadeIconNamed(const Scope& scope, const std::string& ext) {
+  StoredValue value;
+  std::string path;
+  if (ReadStoredValue(scope.key, DefaultIconItem(ext), &value) != ERROR_SUCCESS || !StoredText(value, &path)) return "";
+  return IsMadeIconFileOf(ext, path) ? path : "";
 }
 
 // A made icon file goes once DefaultIcon no longer names it.
-void DeleteIconNoLongerNamed(const std::string& ext, const std::string& made) {
-  if (!made.empty() && !text::EqualsIgnoringAsciiCase(MadeIconNamed(ext), made)) DeleteMadeIconFile(made);
+void DeleteIconNoLongerNamed(const Scope& scope, const std::string& ext, const std::string& made) {
+  if (!made.empty() && !text::EqualsIgnoringAsciiCase(MadeIconNamed(scope, ext), made)) DeleteMadeIconFile(made);
+}
+
+// Lets Explorer refresh its icons and verbs without a log-off.
+void TellShellAssociationsChanged() { NotifyShellAssociationsChanged(); }
+
+// The Open With entry: the type's name as a value with no data.
+const StoredValue kOpenWithEntry{true, kRegNone, ""};
+
+// Writes the association's values in one scope: the extension's type, the
+// icon, the open command, then the Open With entry. Stops at the first
+// failure and returns its error; what was done until then is on undo.
+// *replacedIcon: an icon file made by an earlier Add that DefaultIcon named
+// before, to be deleted once this Add is kept.
+LONG AddIn(const Scope& scope, const std::string& ext, const std::string& command, const std::string& icon,
+           UndoLog* undo, std::string* replacedIcon) {
+  LONG result = WriteKeepingPrevious(
+      scope, {ExtensionItem(ext), AnsiTextValue(ProgramTypeName(ext)), Sameness::kProgramType}, undo);
+  if (result != ERROR_SUCCESS) return result;
+  // The icon the type shows, decided here for this scope. Without an icon
+  // the type keeps whatever DefaultIcon it already has.
+  if (!icon.empty()) {
+    // The shell shows only icon files as a type's icon: a picture gets one
+    // made in this scope's folder. A folder that cannot be written fails the
+    // Add (not a refusal that the user's classes could mend).
+    std::string defaultIcon;
+    if (!IconForType(ext, icon, scope.perUser ? IconScope::kUser : IconScope::kMachine, &defaultIcon)) {
+      return ERROR_CANNOT_MAKE;
+    }
+    *replacedIcon = MadeIconNamed(scope, ext);
+    if (defaultIcon != icon) {
+      // Runs after DefaultIcon is put back: the file goes unless the value
+      // names it again.
+      undo->Push([scope, ext, defaultIcon] {
+        DeleteIconNoLongerNamed(scope, ext, defaultIcon);
+        return LONG{ERROR_SUCCESS};
+      });
+    }
+    result = WriteKeepingPrevious(scope, {DefaultIconItem(ext), AnsiTextValue(defaultIcon), Sameness::kBytes}, undo);
+    if (result != ERROR_SUCCESS) return result;
+  }
+  result = WriteKeepingPrevious(scope, {OpenCommandItem(ext), AnsiTextValue(command), Sameness::kBytes}, undo);
+  if (result != ERROR_SUCCESS) return result;
+  return WriteKeepingPrevious(scope, {OpenWithProgidsItem(ext), kOpenWithEntry, Sameness::kBytes}, undo);
+}
+
+// The success text, and what keeps the association from taking effect for
+// this user, if anything does.
+std::string AddedMessage(const Scope& scope, const std::string& ext) {
+  std::string message = messages::kAddSucceeded;
+  if (scope.perUser) {
+    message += "\n";
+    message += messages::kPerUserNote;
+  } else if (std::string tie = PerUserTypeOtherThanOurs(ext); !tie.empty()) {
+    message += "\n" + messages::PerUserTieNote(ext, tie);
+  }
+  if (std::string choice = WindowsChoiceOtherThanOurs(ext); !choice.empty()) {
+    message += "\n" + messages::WindowsChoiceNote(ext, choice);
+  }
+  return message;
+}
+
+// Undoes what the records of one scope say, each item on its own, then
+// deletes the keys Add created there that hold nothing else. False when a
+// step failed; the others are done all the same.
+bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
+  const struct {
+    std::string item;
+    Sameness sameness;
+  } items[] = {
+      {OpenWithProgidsItem(ext), Sameness::kBytes},
+      {OpenCommandItem(ext), Sameness::kBytes},
+      {DefaultIconItem(ext), Sameness::kBytes},
+      {ExtensionItem(ext), Sameness::kProgramType},
+  };
+  const std::string madeIcon = MadeIconNamed(scope, ext);
+  bool ok = true;
+  for (const auto& kept : items) ok = PutBackPrevious(scope, kept.item, kept.sameness, changed) == ERROR_SUCCESS && ok;
+  // While every step so far went well, a key Add created that still holds
+  // things holds someone else's: it keeps them and loses only the marker.
+  // After a failure it may hold what a retry will take away: it stays marked.
+  for (const std::string& key : AssociationKeysDeepestFirst(ext)) {
+    bool deleted = false;
+    ok = DeleteMarkedKey(scope.key, key, KeyRule::kMarkedOnly, ok, &deleted) == ERROR_SUCCESS && ok;
+    *changed = *changed || deleted;
+  }
+  DeleteIconNoLongerNamed(scope, ext, madeIcon);
+  return ok;
 }
 
 }  // namespace
 
-const char* ApplyAddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
+std::string AddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
   if (const char* refusal = RefusalFor(ext)) return refusal;
   std::string command;
   if (const char* refusal = BuildOpenCommand(program, &command)) return refusal;
-  // The shell shows only icon files as a type's icon: a picture gets one made
-  // first, and when that cannot be written nothing is written at all.
-  std::string defaultIcon;
-  if (!icon.empty() && !IconForType(ext, icon, IconScope::kMachine, &defaultIcon)) return messages::kAddFailed;
-  const std::string madeBefore = MadeIconNamed(ext);
-  bool ok = WriteKeepingPrevious(ExtensionItem(ext), ProgramTypeName(ext));
-  // Without an icon the type keeps whatever DefaultIcon it already has.
-  if (!icon.empty()) ok = WriteKeepingPrevious(DefaultIconItem(ext), defaultIcon) && ok;
-  ok = WriteKeepingPrevious(OpenCommandItem(ext), command) && ok;
-  DeleteIconNoLongerNamed(ext, madeBefore);
-  if (defaultIcon != icon) DeleteIconNoLongerNamed(ext, defaultIcon);
-  if (!ok) return messages::kAddFailed;
+  UndoLog undo;
+  Scope scope = MachineScope();
+  std::string replacedIcon;
+  LONG result = AddIn(scope, ext, command, icon, &undo, &replacedIcon);
+  RegistryKey userClasses;
+  if (result == ERROR_ACCESS_DENIED && undo.Rollback()) {
+    // The machine's classes are closed to this user: the whole association
+    // goes to the user's own classes, none of it stays in the machine's.
+    result = OpenUserScope(&userClasses, true, &scope);
+    replacedIcon.clear();
+    if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &replacedIcon);
+  }
+  if (result != ERROR_SUCCESS) {
+    // All or nothing: what was written is undone; only when that fails too
+    // has something changed that the shell should know of.
+    if (!undo.Rollback()) TellShellAssociationsChanged();
+    return messages::kAddFailed;
+  }
+  undo.Keep();
+  DeleteIconNoLongerNamed(scope, ext, replacedIcon);
   TellShellAssociationsChanged();
-  return messages::kAddSucceeded;
+  return AddedMessage(scope, ext);
 }
 
-const char* ApplyRemoveAssociation(const std::string& ext) {
+std::string RemoveAssociation(const std::string& ext) {
   if (const char* refusal = RefusalFor(ext)) return refusal;
-  // Without a record Add never wrote here: whatever is there belongs to
-  // someone else (the system's own txtfile, say) and stays as it is; only
-  // keys that hold nothing at all go.
-  bool command = false, icon = false, extension = false;
-  if (!HasPreviousRecord(OpenCommandItem(ext), &command) || !HasPreviousRecord(DefaultIconItem(ext), &icon) ||
-      !HasPreviousRecord(ExtensionItem(ext), &extension)) {
-    return messages::kRemoveFailed;
-  }
-  const std::string madeIcon = MadeIconNamed(ext);
+  // Both scopes: an association may have gone to the user's classes once
+  // and to the machine's another time.
+  bool changed = false;
   bool ok = true;
-  if (command || icon || extension) {
-    ok = PutBackPrevious(OpenCommandItem(ext), false);
-    ok = PutBackPrevious(DefaultIconItem(ext), false) && ok;
-    ok = PutBackExtension(ext) && ok;
+  RegistryKey userClasses;
+  Scope userScope;
+  LONG opened = OpenUserScope(&userClasses, false, &userScope);
+  if (opened == ERROR_SUCCESS) {
+    ok = RemoveIn(userScope, ext, &changed);
+  } else if (opened != ERROR_FILE_NOT_FOUND) {
+    ok = false;  // what is there cannot be known
   }
-  ok = DeleteEmptyKeys(ext) && ok;
-  DeleteIconNoLongerNamed(ext, madeIcon);
-  if (!ok) return messages::kRemoveFailed;
-  TellShellAssociationsChanged();
-  return messages::kRemoveSucceeded;
+  ok = RemoveIn(MachineScope(), ext, &changed) && ok;
+  if (changed) TellShellAssociationsChanged();
+  return ok ? messages::kRemoveSucceeded : messages::kRemoveFailed;
 }
-
-void AddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
-  ShowInformation(ApplyAddAssociation(ext, program, icon));
-}
-
-void RemoveAssociation(const std::string& ext) { ShowInformation(ApplyRemoveAssociation(ext)); }

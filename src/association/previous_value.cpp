@@ -2,44 +2,85 @@
 
 namespace {
 
-// REG_NONE with no bytes: there was no value. A value of that very shape
-// that existed before reads the same; such a value carries nothing anyway.
-bool IsAbsenceMarker(const StoredValue& record) { return record.type == kRegNone && record.bytes.empty(); }
+// Layout of a record: the tag, then for the previous value a presence byte,
+// its type and its length (little-endian 32-bit) and its bytes, then the
+// written value's type, length and bytes; nothing after.
+constexpr std::string_view kRecordTag = "TarnovaRecord1";
+constexpr std::string_view kMarkerTag = "TarnovaCreatedKey1";
+
+void PutUint32(std::string* out, uint32_t n) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+}
+
+void PutValue(std::string* out, const StoredValue& value) {
+  PutUint32(out, value.type);
+  PutUint32(out, static_cast<uint32_t>(value.bytes.size()));
+  out->append(value.bytes);
+}
+
+// Reads from the front of *in; every read checks the room left.
+bool TakeUint32(std::string_view* in, uint32_t* n) {
+  if (in->size() < 4) return false;
+  *n = 0;
+  for (int i = 0; i < 4; ++i) *n |= uint32_t(static_cast<unsigned char>((*in)[i])) << (8 * i);
+  in->remove_prefix(4);
+  return true;
+}
+
+bool TakeValue(std::string_view* in, StoredValue* value) {
+  uint32_t length = 0;
+  if (!TakeUint32(in, &value->type) || !TakeUint32(in, &length) || length > in->size()) return false;
+  value->exists = true;
+  value->bytes.assign(in->substr(0, length));
+  in->remove_prefix(length);
+  return true;
+}
 
 }  // namespace
 
-StoredValue StoredValue::Text(std::string_view text) {
-  StoredValue v;
-  v.exists = true;
-  v.type = kRegSz;
-  v.bytes.assign(text);
-  v.bytes.push_back('\0');
-  return v;
+StoredValue RecordValue(const Record& record) {
+  StoredValue value{true, kRegBinary, std::string(kRecordTag)};
+  value.bytes.push_back(record.previous.exists ? 1 : 0);
+  if (record.previous.exists) PutValue(&value.bytes, record.previous);
+  PutValue(&value.bytes, record.written);
+  return value;
 }
 
-std::string PreviousItem(std::string_view defaultValueItem) {
-  std::string item(defaultValueItem);
-  item += kPreviousValueName;
-  return item;
-}
-
-StoredValue RecordBeforeWrite(const StoredValue& current, const StoredValue& record, const StoredValue& written) {
-  if (record.exists || current == written) return StoredValue{};
-  if (current.exists) return current;
-  StoredValue marker;
-  marker.exists = true;
-  marker.type = kRegNone;
-  return marker;
-}
-
-RestoreStep RestoreStepFor(const StoredValue& record, bool takenByOthers) {
-  if (!record.exists) return RestoreStep::kLeave;
-  if (takenByOthers) return RestoreStep::kForgetRecord;
-  return IsAbsenceMarker(record) ? RestoreStep::kDeleteValue : RestoreStep::kPutBack;
-}
-
-bool StoredText(const StoredValue& value, std::string* text) {
-  if (!value.exists || (value.type != kRegSz && value.type != kRegExpandSz)) return false;
-  text->assign(value.bytes.c_str());
+bool ParseRecord(const StoredValue& value, Record* record) {
+  if (!value.exists || value.type != kRegBinary) return false;
+  std::string_view in = value.bytes;
+  if (in.substr(0, kRecordTag.size()) != kRecordTag) return false;
+  in.remove_prefix(kRecordTag.size());
+  if (in.empty() || static_cast<unsigned char>(in[0]) > 1) return false;
+  bool hadValue = in[0] == 1;
+  in.remove_prefix(1);
+  Record parsed;
+  if (hadValue && !TakeValue(&in, &parsed.previous)) return false;
+  if (!TakeValue(&in, &parsed.written) || !in.empty()) return false;
+  *record = parsed;
   return true;
+}
+
+StoredValue CreatedKeyMarker() { return {true, kRegBinary, std::string(kMarkerTag)}; }
+
+bool IsCreatedKeyMarker(const StoredValue& value) { return value == CreatedKeyMarker(); }
+
+std::string PreviousValueName(std::string_view valueName) {
+  std::string name = kPreviousValueName;
+  if (!valueName.empty()) name.append(" ").append(valueName);
+  return name;
+}
+
+bool RecordBeforeWrite(const StoredValue& current, const Record* earlier, bool stillAsWritten,
+                       const StoredValue& written, Record* next) {
+  if (!earlier && current == written) return false;
+  next->previous = earlier && stillAsWritten ? earlier->previous : current;
+  next->written = written;
+  return true;
+}
+
+RestoreStep RestoreStepFor(const Record* record, bool stillAsWritten) {
+  if (!record) return RestoreStep::kLeave;
+  if (!stillAsWritten) return RestoreStep::kForgetRecord;
+  return record->previous.exists ? RestoreStep::kPutBack : RestoreStep::kDeleteValue;
 }

@@ -1,18 +1,24 @@
 // What Add keeps of the values it overwrites, and what Remove puts back.
 //
-// Before Add writes over one of an association's default values, it leaves
-// a record beside it in the same key, under kPreviousValueName: a copy of
-// the value that was there (its own type and bytes, so a REG_EXPAND_SZ
-// command still expands once it is back), or, when there was none, the
-// absence marker (REG_NONE, no bytes). A value that already holds what Add
-// writes needs no record. Only the first Add leaves a record; a later one
-// keeps it, so the record always tells what was there before the program
-// touched the value. Remove acts only where it finds a record:
-// it puts the copy back, or deletes the value when the marker says there
-// was none, and deletes the record. A value without a record was never
-// written by Add and is left alone.
+// Before Add writes over one of an association's values, it leaves a record
+// beside it in the same key (kPreviousValueName, or that name and the value's
+// own name for a named value): the value that was there, with its own type
+// and raw bytes (or the fact that there was none), and the value Add wrote.
+// The record is a REG_BINARY value in a layout of its own, so that no value
+// another program stored can pass for one, and "there was no value" is a
+// flag inside it rather than a value of a special shape.
 //
-// Plain data and decisions only; association.cpp makes the registry calls.
+// Remove puts a value back only while the value is still what Add wrote;
+// when another program has changed it since, the current value stays and
+// only the record goes. A second Add over a value that still holds what the
+// first one wrote keeps the first record's previous value; over a value that
+// another program has changed since, it keeps the current value instead.
+//
+// A key that Add creates gets a marker value (kCreatedKeyValueName), so that
+// Remove deletes only keys that Add created, and only while they hold
+// nothing but the marker.
+//
+// Plain data and decisions only; the registry calls are made elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -20,44 +26,63 @@
 #include <string_view>
 
 inline constexpr char kPreviousValueName[] = "TarnovaV1.0.Previous";
+inline constexpr char kCreatedKeyValueName[] = "TarnovaV1.0.Created";
 
 // Registry value types, as winnt.h numbers them.
 inline constexpr uint32_t kRegNone = 0;
 inline constexpr uint32_t kRegSz = 1;
 inline constexpr uint32_t kRegExpandSz = 2;
+inline constexpr uint32_t kRegBinary = 3;
 
-// One registry value as stored: its type and raw bytes (a string's NUL
-// included).
+// One registry value as stored: its type and raw bytes, as the wide registry
+// calls give them (strings in UTF-16LE, their NUL included).
 struct StoredValue {
   bool exists = false;
   uint32_t type = kRegNone;
   std::string bytes;
 
-  static StoredValue Text(std::string_view text);  // REG_SZ with its NUL
   bool operator==(const StoredValue& other) const {
     return exists == other.exists && (!exists || (type == other.type && bytes == other.bytes));
   }
+  bool operator!=(const StoredValue& other) const { return !(*this == other); }
 };
 
-// The item text of the record beside a default-value item ("key\").
-std::string PreviousItem(std::string_view defaultValueItem);
+// What one Add found and wrote in one value.
+struct Record {
+  StoredValue previous;  // exists == false: there was no value
+  StoredValue written;
+};
 
-// The record Add leaves before it writes `written` over current, or nothing
-// (a value with exists == false) when a record is there already or current
-// holds `written` already.
-StoredValue RecordBeforeWrite(const StoredValue& current, const StoredValue& record, const StoredValue& written);
+// The record as the REG_BINARY value stored beside the item.
+StoredValue RecordValue(const Record& record);
+
+// Reads a record back. False for anything that is not a REG_BINARY value in
+// exactly the layout RecordValue makes (a value planted under the record's
+// name, a truncated or padded one): such a value is not trusted.
+bool ParseRecord(const StoredValue& value, Record* record);
+
+// The marker value of a key that Add created, and its test.
+StoredValue CreatedKeyMarker();
+bool IsCreatedKeyMarker(const StoredValue& value);
+
+// The name of the record that sits beside a value named valueName (empty:
+// the key's default value).
+std::string PreviousValueName(std::string_view valueName);
+
+// The record Add leaves before it writes `written` over current, into *next;
+// false when none is needed (no earlier record, and current holds exactly
+// what Add writes: there is nothing to put back). earlier: the record of an
+// earlier Add, or null; stillAsWritten: current still holds what that record
+// says Add wrote.
+bool RecordBeforeWrite(const StoredValue& current, const Record* earlier, bool stillAsWritten,
+                       const StoredValue& written, Record* next);
 
 enum class RestoreStep {
-  kLeave,         // no record: the value is not ours to touch
-  kPutBack,       // write the record's copy as the value, delete the record
-  kDeleteValue,   // the value was absent before Add: delete it and the record
-  kForgetRecord,  // someone else has taken the value since: delete the record only
+  kLeave,         // no record of ours: the value is not ours to touch
+  kPutBack,       // write the record's previous value, delete the record
+  kDeleteValue,   // there was no value before Add: delete it and the record
+  kForgetRecord,  // someone else has changed the value since: delete the record only
 };
 
-// takenByOthers: the value no longer holds what Add wrote there, as far as
-// the caller can tell (for the extension: it names another program type).
-RestoreStep RestoreStepFor(const StoredValue& record, bool takenByOthers);
-
-// The text of a REG_SZ or REG_EXPAND_SZ value, up to its first NUL. False,
-// *text untouched, for an absent value or one of another type.
-bool StoredText(const StoredValue& value, std::string* text);
+// record: the parsed record, or null when there is none (or none of ours).
+RestoreStep RestoreStepFor(const Record* record, bool stillAsWritten);

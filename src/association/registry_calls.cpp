@@ -3,8 +3,8 @@
 namespace {
 
 const RegistryCalls kReal = {
-    &::RegOpenKeyExA,    &::RegCreateKeyA,  &::RegCloseKey,     &::RegQueryValueExA,
-    &::RegQueryInfoKeyA, &::RegSetValueExA, &::RegDeleteValueA, &::RegDeleteKeyA,
+    &::RegOpenKeyExA,    &::RegCreateKeyExA, &::RegCloseKey,      &::RegQueryValueExW,
+    &::RegQueryInfoKeyA, &::RegSetValueExW,  &::RegDeleteValueW,  &::RegDeleteKeyA,
 };
 
 const RegistryCalls* inUse = &kReal;

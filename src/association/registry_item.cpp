@@ -4,6 +4,37 @@
 
 #include "association/item_path.h"
 #include "association/registry_key.h"
+#include "association/wide_text.h"
+
+namespace {
+
+// The value named name (ANSI) of an open key.
+LONG QueryValue(HKEY key, const std::string& name, StoredValue* value) {
+  *value = StoredValue();
+  std::wstring wideName = WideFromAnsi(name);
+  DWORD type = 0;
+  DWORD size = 0;
+  LONG asked = Registry().queryValue(key, wideName.c_str(), nullptr, &type, nullptr, &size);
+  if (asked == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (asked != ERROR_SUCCESS) return asked;
+  std::vector<BYTE> data(size + 1);
+  // The value may grow between the calls; then it counts as unreadable.
+  LONG read = Registry().queryValue(key, wideName.c_str(), nullptr, &type, data.data(), &size);
+  if (read != ERROR_SUCCESS) return read;
+  value->exists = true;
+  value->type = type;
+  value->bytes.assign(reinterpret_cast<const char*>(data.data()), size);
+  return ERROR_SUCCESS;
+}
+
+LONG SetValue(HKEY key, const std::string& name, const StoredValue& value) {
+  static const BYTE kNothing = 0;
+  const BYTE* data = value.bytes.empty() ? &kNothing : reinterpret_cast<const BYTE*>(value.bytes.data());
+  return Registry().setValue(key, WideFromAnsi(name).c_str(), 0, value.type, data,
+                             static_cast<DWORD>(value.bytes.size()));
+}
+
+}  // namespace
 
 HKEY RootKeyOf(RegistryRoot root) {
   switch (root) {
@@ -17,95 +48,78 @@ HKEY RootKeyOf(RegistryRoot root) {
 }
 
 bool WriteRegistryItem(RegistryRoot root, const std::string& item, const std::string& value) {
-  // The size counts the NUL, so the empty text stores one NUL byte.
-  return WriteStoredValue(root, item, StoredValue::Text(value));
-}
-
-bool WriteStoredValue(RegistryRoot root, const std::string& item, const StoredValue& value) {
-  HKEY rootKey = RootKeyOf(root);
-  ItemPath path = SplitItemPath(item);
-  RegistryKey key;
-  if (key.Open(rootKey, path.key.c_str(), KEY_WRITE) != ERROR_SUCCESS &&
-      key.Create(rootKey, path.key.c_str()) != ERROR_SUCCESS) {
-    return false;
-  }
-  LONG stored = Registry().setValue(key.get(), path.valueName.c_str(), 0, value.type,
-                               reinterpret_cast<const BYTE*>(value.bytes.data()),
-                               static_cast<DWORD>(value.bytes.size()));
-  return stored == ERROR_SUCCESS;
-}
-
-bool DeleteRegistryItem(RegistryRoot root, const std::string& item) {
-  HKEY rootKey = RootKeyOf(root);
-  ItemPath path = SplitItemPath(item);
-  bool deleted = false;
-  {
-    RegistryKey key;
-    if (key.Open(rootKey, path.key.c_str(), KEY_WRITE) == ERROR_SUCCESS) {
-      deleted = Registry().deleteValue(key.get(), path.valueName.c_str()) == ERROR_SUCCESS;
-    }
-  }
-  if (!deleted) deleted = Registry().deleteKey(rootKey, item.c_str()) == ERROR_SUCCESS;
-  return deleted;
+  return WriteStoredValue(RootKeyOf(root), item, AnsiTextValue(value)) == ERROR_SUCCESS;
 }
 
 bool ReadRegistryItem(RegistryRoot root, const std::string& item, std::string* value) {
-  return StoredText(ReadStoredValue(root, item), value);
+  StoredValue stored;
+  return ReadStoredValue(RootKeyOf(root), item, &stored) == ERROR_SUCCESS && StoredText(stored, value);
 }
 
-StoredValue ReadStoredValue(RegistryRoot root, const std::string& item) {
-  StoredValue value;
-  if (!ReadStoredValueOrFail(root, item, &value)) return StoredValue();
-  return value;
-}
-
-bool ReadStoredValueOrFail(RegistryRoot root, const std::string& item, StoredValue* value) {
+LONG ReadStoredValue(HKEY base, const std::string& item, StoredValue* value) {
   *value = StoredValue();
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_QUERY_VALUE);
-  if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
-  DWORD type = 0;
-  DWORD size = 0;
-  LONG asked = Registry().queryValue(key.get(), path.valueName.c_str(), nullptr, &type, nullptr, &size);
-  if (asked != ERROR_SUCCESS) return asked == ERROR_FILE_NOT_FOUND;
-  std::vector<char> data(size);
-  // The value may grow between the calls; then it counts as unreadable.
-  if (Registry().queryValue(key.get(), path.valueName.c_str(), nullptr, &type,
-                            reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
-    return false;
-  }
-  value->exists = true;
-  value->type = type;
-  value->bytes.assign(data.data(), size);
-  return true;
+  LONG opened = key.Open(base, path.key.c_str(), KEY_QUERY_VALUE);
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
+  return QueryValue(key.get(), path.valueName, value);
 }
 
-bool DeleteRegistryValue(RegistryRoot root, const std::string& item) {
+LONG WriteStoredValue(HKEY base, const std::string& item, const StoredValue& value) {
   ItemPath path = SplitItemPath(item);
   RegistryKey key;
-  LONG opened = key.Open(RootKeyOf(root), path.key.c_str(), KEY_WRITE);
-  if (opened == ERROR_FILE_NOT_FOUND) return true;
-  if (opened != ERROR_SUCCESS) return false;
-  LONG deleted = Registry().deleteValue(key.get(), path.valueName.c_str());
-  return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+  LONG opened = key.Open(base, path.key.c_str(), KEY_WRITE);
+  if (opened != ERROR_SUCCESS) {
+    bool created = false;
+    opened = key.Create(base, path.key.c_str(), &created);
+    if (opened != ERROR_SUCCESS) return opened;
+  }
+  return SetValue(key.get(), path.valueName, value);
 }
 
-bool DeleteEmptyRegistryKey(RegistryRoot root, const std::string& item) {
-  HKEY rootKey = RootKeyOf(root);
+LONG DeleteRegistryValue(HKEY base, const std::string& item) {
   ItemPath path = SplitItemPath(item);
-  if (path.key.empty()) return true;  // never the root itself
+  RegistryKey key;
+  LONG opened = key.Open(base, path.key.c_str(), KEY_SET_VALUE);
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
+  LONG deleted = Registry().deleteValue(key.get(), WideFromAnsi(path.valueName).c_str());
+  return deleted == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : deleted;
+}
+
+LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created) {
+  RegistryKey key;
+  LONG result = key.Create(base, keyPath.c_str(), created);
+  if (result != ERROR_SUCCESS || !*created) return result;
+  return SetValue(key.get(), kCreatedKeyValueName, CreatedKeyMarker());
+}
+
+LONG DeleteMarkedKey(HKEY base, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted) {
+  *deleted = false;
+  if (keyPath.empty()) return ERROR_SUCCESS;  // never the root itself
+  bool marked = false;
+  DWORD subkeys = 0, values = 0;
   {
     RegistryKey key;
-    LONG opened = key.Open(rootKey, path.key.c_str(), KEY_QUERY_VALUE);
-    if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
-    DWORD subkeys = 0;
-    DWORD values = 0;
-    if (Registry().queryInfoKey(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                                nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-      return false;
-    }
-    if (subkeys != 0 || values != 0) return true;  // still holds something: it stays
+    LONG opened = key.Open(base, keyPath.c_str(), KEY_QUERY_VALUE);
+    if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+    if (opened != ERROR_SUCCESS) return opened;
+    StoredValue marker;
+    if (LONG read = QueryValue(key.get(), kCreatedKeyValueName, &marker)) return read;
+    marked = IsCreatedKeyMarker(marker);
+    if (!marked && rule == KeyRule::kMarkedOnly) return ERROR_SUCCESS;  // not ours
+    // Checked last, right before the deletion, to keep the window in which
+    // another program's new value would go with the key as short as it can be.
+    LONG asked = Registry().queryInfoKey(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                         nullptr, nullptr, nullptr, nullptr);
+    if (asked != ERROR_SUCCESS) return asked;
   }
-  return Registry().deleteKey(rootKey, path.key.c_str()) == ERROR_SUCCESS;
+  if (subkeys == 0 && values == (marked ? 1u : 0u)) {
+    LONG result = Registry().deleteKey(base, keyPath.c_str());
+    *deleted = result == ERROR_SUCCESS;
+    return result;
+  }
+  if (marked && forgetMarker) return DeleteRegistryValue(base, keyPath + "\\" + kCreatedKeyValueName);
+  return ERROR_SUCCESS;
 }

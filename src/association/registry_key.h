@@ -18,7 +18,15 @@ class RegistryKey {
   LONG Open(HKEY parent, const char* path, REGSAM access) {
     return Adopt(Registry().openKey(parent, path, 0, access, &pending_));
   }
-  LONG Create(HKEY parent, const char* path) { return Adopt(Registry().createKey(parent, path, &pending_)); }
+  // Opens the key for writing, creating it and any missing parents first;
+  // *created tells whether this call made the key itself.
+  LONG Create(HKEY parent, const char* path, bool* created) {
+    DWORD disposition = 0;
+    LONG result = Adopt(Registry().createKey(parent, path, 0, nullptr, 0, KEY_WRITE | KEY_QUERY_VALUE, nullptr,
+                                             &pending_, &disposition));
+    *created = result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
+    return result;
+  }
 
   HKEY get() const { return key_; }
 

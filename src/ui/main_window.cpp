@@ -8,6 +8,7 @@
 #include "ui/control_text.h"
 #include "ui/edit_box.h"
 #include "ui/icon_path.h"
+#include "ui/information_box.h"
 #include "ui/file_dialog.h"
 #include "ui/label.h"
 #include "ui/load_icon_file.h"
@@ -42,11 +43,12 @@ MainWindow* MainWindowOf(HWND window) {
 void OnClicked(MainWindow* w, int id) {
   switch (id) {
     case 100:  // 按钮_添加关联
-      AddAssociation(ReadControlText(w->control(k编辑框_关联的文件后缀)), ReadControlText(w->control(k编辑框1)),
-                     IconPath);
+      ShowInformation(AddAssociation(ReadControlText(w->control(k编辑框_关联的文件后缀)),
+                                     ReadControlText(w->control(k编辑框1)), IconPath)
+                          .c_str());
       break;
     case 110:  // 按钮_解除关联
-      RemoveAssociation(ReadControlText(w->control(k编辑框_关联的文件后缀)));
+      ShowInformation(RemoveAssociation(ReadControlText(w->control(k编辑框_关联的文件后缀))).c_str());
       break;
     case 160:  // 按钮_打开关联程序
       ChooseProgram(w->通用对话框1, w->window, w->control(k编辑框1));

@@ -112,6 +112,14 @@ reg_default() {  # key
   rm -f "$file"
 }
 
+# Replaces what an edit box holds with text, typed as a user would.
+retype_into() {  # control id, text
+  click_control "$1"
+  xdotool key End shift+Home BackSpace
+  xdotool type --delay 20 "$2"
+  sleep 0.3
+}
+
 finish() {  # test name
   if [ "$failures" -eq 0 ]; then echo "$1: all steps passed"; exit 0; fi
   echo "$1: $failures step(s) failed"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# An association that another program made before (the extension naming the
-# very type the program writes, REG_EXPAND_SZ icon and command, values of its
-# own on both keys): the real program adds over it and exits; started again,
-# it removes the association and exits. reg.exe then exports both keys byte
-# for byte as they were, so what Add kept survived the restart.
+# An association that another program made before, planted through the wide
+# registry API (a UTF-16 .reg file and reg import): text outside code page
+# 936 in a REG_EXPAND_SZ command and a REG_SZ icon, an odd-length REG_SZ,
+# values of its own on both keys. The real program adds over it and exits;
+# another program then changes the open command (reg add); started again,
+# the program removes the association and exits. reg.exe then exports both
+# keys byte for byte as they should be: what was there before, with the
+# other program's command kept. The same plant and change on a second
+# extension that the program never touches gives what they should be.
 # Usage: keeps_previous.sh tarnova.exe window_probe.exe
 set -uo pipefail
 exe=$1 probe=$2
@@ -11,19 +15,57 @@ exe=$1 probe=$2
 ensure_wineprefix
 if [ -z "${DISPLAY:-}" ]; then start_display || exit 1; trap stop_display EXIT; fi
 
-ext=kp$RANDOM type=${ext}file
+n=$RANDOM
+ext=kp$n twin=kq$n
 work=${TARNOVA_WORK_DIR:-$(mktemp -d)}/keeps_previous
 mkdir -p "$work"
-reg_add() { wine_run reg add "$@" /f >/dev/null || fail "reg add $*"; }
-reg_add "HKCR\\.$ext" /ve /d "$type"
-reg_add "HKCR\\.$ext" /v "Content Type" /d text/plain
-reg_add "HKCR\\$type" /ve /d "Text Document"
-reg_add "HKCR\\$type" /v EditFlags /t REG_DWORD /d 65536
-reg_add "HKCR\\$type\\DefaultIcon" /ve /t REG_EXPAND_SZ /d '%SystemRoot%\system32\imageres.dll,-102'
-reg_add "HKCR\\$type\\shell\\open\\command" /ve /t REG_EXPAND_SZ /d '%SystemRoot%\system32\NOTEPAD.EXE %1'
-reg_export "HKCR\\.$ext" "$work/ext-before.reg"
-reg_export "HKCR\\$type" "$work/type-before.reg"
-[ -s "$work/type-before.reg" ] || fail "the association to start from was not made"
+
+# UTF-16LE hex of a text with its NUL, as a .reg file writes hex(2) data.
+utf16_hex() { printf '%s\0' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//; s/,$//'; }
+
+plant() {  # ext
+  local type=$1file file="$work/plant-$1.reg"
+  {
+    printf '\xEF\xBB\xBF'  # dropped by iconv into the UTF-16 BOM below
+    cat <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CLASSES_ROOT\\.$1]
+@="$type"
+"Content Type"="text/plain"
+
+[HKEY_CLASSES_ROOT\\$type]
+@="Text Document"
+"EditFlags"=dword:00010000
+
+[HKEY_CLASSES_ROOT\\$type\\DefaultIcon]
+@="C:\\\\Ångström\\\\€.ico"
+
+[HKEY_CLASSES_ROOT\\$type\\shell\\open\\command]
+@=hex(2):$(utf16_hex '"C:\Users\Jürgen\한Ł\app.exe" "%1"')
+
+[HKEY_CLASSES_ROOT\\$type\\shell\\print\\command]
+@=hex(1):61,00,62,00,63
+REG
+  } | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE >"$file"
+  wine_run reg import "$(wine_cmd winepath -w "$file" 2>/dev/null)" >/dev/null 2>&1 || fail "reg import for .$1"
+}
+
+# Another program's change between Add and Remove.
+change() { wine_run reg add "HKCR\\$1file\\shell\\open\\command" /ve /d 'other.exe %1' /f >/dev/null || fail "reg add"; }
+
+# Both keys of an extension as reg.exe exports them, in UTF-8, the
+# extension's letters replaced so that two extensions compare.
+exported() {  # ext, file
+  reg_export "HKCR\\.$1" "$work/e.reg"
+  reg_export "HKCR\\$1file" "$work/t.reg"
+  cat "$work/e.reg" "$work/t.reg" | iconv -f UTF-16LE -t UTF-8 | sed "s/$1/EXT/g" >"$2"
+}
+
+plant "$ext"
+plant "$twin"
+exported "$ext" "$work/before.txt"
+grep -q 'Ångström' "$work/before.txt" || fail "the association to start from was not made"
 
 start_program "$exe" || finish keeps_previous
 type_into 200 "$ext"
@@ -32,8 +74,11 @@ click_control 100
 answer_box "文件关联成功，请注销系统，查看"
 close_program
 wine_cmd wineserver -w
-command=$(wine_run reg query "HKCR\\$type\\shell\\open\\command" /ve)
-case $command in *'C:\Tools\view.exe  "%1"'*) ;; *) fail "open command after Add: $command" ;; esac
+command=$(reg_default "HKCR\\${ext}file\\shell\\open\\command")
+[ "$command" = 'C:\Tools\view.exe  "%1"' ] || fail "open command after Add: $command"
+
+change "$ext"
+change "$twin"
 
 start_program "$exe" || finish keeps_previous
 type_into 200 "$ext"
@@ -42,11 +87,12 @@ answer_box "文件关联清除成功，请注销系统，查看"
 close_program
 wine_cmd wineserver -w
 
-reg_export "HKCR\\.$ext" "$work/ext-after.reg"
-reg_export "HKCR\\$type" "$work/type-after.reg"
-cmp -s "$work/ext-before.reg" "$work/ext-after.reg" || fail ".$ext differs after Remove (see $work)"
-cmp -s "$work/type-before.reg" "$work/type-after.reg" || fail "$type differs after Remove (see $work)"
+exported "$ext" "$work/after.txt"
+exported "$twin" "$work/wanted.txt"
+cmp -s "$work/after.txt" "$work/wanted.txt" || fail "after Remove: $(diff "$work/wanted.txt" "$work/after.txt" | head -20)"
 
-wine_run reg delete "HKCR\\.$ext" /f >/dev/null
-wine_run reg delete "HKCR\\$type" /f >/dev/null
+for e in "$ext" "$twin"; do
+  wine_run reg delete "HKCR\\.$e" /f >/dev/null
+  wine_run reg delete "HKCR\\${e}file" /f >/dev/null
+done
 finish keeps_previous

@@ -1,5 +1,6 @@
-// What Add keeps of a value before writing over it, and what Remove does with
-// each kind of record.
+// What Add keeps of a value before writing over it, what Remove does with
+// each kind of record, and that only records in the program's own layout
+// are trusted.
 #include <gtest/gtest.h>
 
 #include "association/previous_value.h"
@@ -7,65 +8,90 @@
 namespace {
 
 const StoredValue kAbsent{};
-const StoredValue kAbsenceMarker{true, kRegNone, ""};
-StoredValue Expand(const std::string& text) { return {true, kRegExpandSz, text + '\0'}; }
+StoredValue Sz(const std::string& bytes) { return {true, kRegSz, bytes}; }
+StoredValue Expand(const std::string& bytes) { return {true, kRegExpandSz, bytes}; }
 
-TEST(RecordBeforeWrite, KeepsWhatWasThereOnlyTheFirstTime) {
-  const StoredValue written = StoredValue::Text("txtfile");
-  struct Case { const char* what; StoredValue current, record, expected; } cases[] = {
-      {"a text that differs", StoredValue::Text("notepad.exe %1"), kAbsent, StoredValue::Text("notepad.exe %1")},
-      {"another type, bytes as they are", Expand("%SystemRoot%\\a.exe %1"), kAbsent, Expand("%SystemRoot%\\a.exe %1")},
-      {"the same text as another type", Expand("txtfile"), kAbsent, Expand("txtfile")},
-      {"an empty text", StoredValue::Text(""), kAbsent, StoredValue::Text("")},
-      {"no value", kAbsent, kAbsent, kAbsenceMarker},
-      // The system's own .txt already names txtfile: nothing is replaced,
-      // and without a record Remove leaves it as it is.
-      {"the value Add writes", written, kAbsent, kAbsent},
-      // A second Add keeps the first record, whatever it finds.
-      {"second Add over a kept text", StoredValue::Text("ours"), StoredValue::Text("theirs"), kAbsent},
-      {"second Add over a kept absence", StoredValue::Text("ours"), kAbsenceMarker, kAbsent},
+TEST(RecordBeforeWrite, KeepsWhatWasThereUnlessOurOwnIsStillThere) {
+  const StoredValue written = Sz("t\0x\0\0\0");
+  const Record earlierOverText{Sz("theirs"), Sz("ours")};
+  const Record earlierOverNothing{kAbsent, Sz("ours")};
+  struct Case {
+    const char* what;
+    StoredValue current;
+    const Record* earlier;
+    bool stillAsWritten;
+    bool needed;
+    StoredValue previous;
+  } cases[] = {
+      {"a text that differs", Sz("notepad"), nullptr, false, true, Sz("notepad")},
+      {"another type, bytes as they are", Expand("%1"), nullptr, false, true, Expand("%1")},
+      {"an odd-length string", Sz(std::string("a\0b", 3)), nullptr, false, true, Sz(std::string("a\0b", 3))},
+      {"a zero-length REG_NONE", {true, kRegNone, ""}, nullptr, false, true, {true, kRegNone, ""}},
+      {"no value", kAbsent, nullptr, false, true, kAbsent},
+      // The system's own .txt already names txtfile: nothing to put back.
+      {"the very value Add writes", written, nullptr, false, false, kAbsent},
+      {"second Add, ours still there: the first record's previous", Sz("ours"), &earlierOverText, true, true,
+       Sz("theirs")},
+      {"second Add, ours still there over nothing", Sz("ours"), &earlierOverNothing, true, true, kAbsent},
+      {"second Add, changed since: the current value", Sz("changed"), &earlierOverText, false, true, Sz("changed")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RecordBeforeWrite(c.current, c.record, written), c.expected) << c.what;
+    Record next;
+    EXPECT_EQ(RecordBeforeWrite(c.current, c.earlier, c.stillAsWritten, written, &next), c.needed) << c.what;
+    if (c.needed) {
+      EXPECT_EQ(next.previous, c.previous) << c.what;
+      EXPECT_EQ(next.written, written) << c.what;
+    }
   }
 }
 
-TEST(RestoreStepFor, ActsOnlyOnRecords) {
-  struct Case { const char* what; StoredValue record; bool takenByOthers; RestoreStep expected; } cases[] = {
-      {"no record: not ours", kAbsent, false, RestoreStep::kLeave},
-      {"no record, whoever holds it", kAbsent, true, RestoreStep::kLeave},
-      {"kept text", StoredValue::Text("txtfile"), false, RestoreStep::kPutBack},
-      {"kept empty text", StoredValue::Text(""), false, RestoreStep::kPutBack},
-      {"kept value of another type", Expand("%1"), false, RestoreStep::kPutBack},
-      {"kept absence", kAbsenceMarker, false, RestoreStep::kDeleteValue},
-      {"taken since, text kept", StoredValue::Text("txtfile"), true, RestoreStep::kForgetRecord},
-      {"taken since, absence kept", kAbsenceMarker, true, RestoreStep::kForgetRecord},
+TEST(RestoreStepFor, PutsBackOnlyWhileOurValueIsThere) {
+  const Record keptText{Sz("txtfile"), Sz("ours")};
+  const Record keptNothing{kAbsent, Sz("ours")};
+  struct Case { const char* what; const Record* record; bool still; RestoreStep expected; } cases[] = {
+      {"no record: not ours", nullptr, true, RestoreStep::kLeave},
+      {"kept text", &keptText, true, RestoreStep::kPutBack},
+      {"kept nothing", &keptNothing, true, RestoreStep::kDeleteValue},
+      {"changed since, text kept", &keptText, false, RestoreStep::kForgetRecord},
+      {"changed since, nothing kept", &keptNothing, false, RestoreStep::kForgetRecord},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(RestoreStepFor(c.record, c.takenByOthers), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(RestoreStepFor(c.record, c.still), c.expected) << c.what;
+}
+
+TEST(Record, RoundTripsAndTrustsOnlyItsOwnLayout) {
+  const Record records[] = {
+      {kAbsent, Sz(std::string("a\0", 2))},
+      {{true, kRegNone, ""}, {true, kRegNone, ""}},
+      {Expand(std::string("\xFF\xFE\0\0", 4)), Sz(std::string(300, 'x'))},
+  };
+  for (const Record& r : records) {
+    StoredValue stored = RecordValue(r);
+    EXPECT_EQ(stored.type, kRegBinary);
+    Record back;
+    ASSERT_TRUE(ParseRecord(stored, &back));
+    EXPECT_EQ(back.previous, r.previous);
+    EXPECT_EQ(back.written, r.written);
+    // Every shorter prefix, and one byte more, are not records.
+    for (size_t n = 0; n < stored.bytes.size(); ++n) {
+      EXPECT_FALSE(ParseRecord({true, kRegBinary, stored.bytes.substr(0, n)}, &back)) << n;
+    }
+    EXPECT_FALSE(ParseRecord({true, kRegBinary, stored.bytes + "x"}, &back));
+    EXPECT_FALSE(ParseRecord({true, kRegSz, stored.bytes}, &back)) << "another type";
   }
+  // What older versions and planters leave under the record's name.
+  Record back;
+  EXPECT_FALSE(ParseRecord({true, kRegNone, ""}, &back));
+  EXPECT_FALSE(ParseRecord(Sz("Planted.Type"), &back));
+  EXPECT_FALSE(ParseRecord(kAbsent, &back));
+  // The marker is told apart from a record and from any other value.
+  EXPECT_TRUE(IsCreatedKeyMarker(CreatedKeyMarker()));
+  EXPECT_FALSE(IsCreatedKeyMarker({true, kRegNone, ""}));
+  EXPECT_FALSE(ParseRecord(CreatedKeyMarker(), &back));
 }
 
-TEST(PreviousItem, SitsBesideTheDefaultValue) {
-  EXPECT_EQ(PreviousItem(".txt\\"), ".txt\\TarnovaV1.0.Previous");
-  EXPECT_EQ(PreviousItem("txtfile\\shell\\open\\command\\"), "txtfile\\shell\\open\\command\\TarnovaV1.0.Previous");
-}
-
-TEST(StoredText, ReadsStringsUpToTheirFirstNul) {
-  std::string text = "unchanged";
-  EXPECT_FALSE(StoredText(kAbsent, &text));
-  EXPECT_FALSE(StoredText(kAbsenceMarker, &text));
-  EXPECT_FALSE(StoredText(StoredValue{true, 4, std::string("\1\0\0\0", 4)}, &text));  // REG_DWORD
-  EXPECT_EQ(text, "unchanged");
-  EXPECT_TRUE(StoredText(StoredValue::Text("txtfile"), &text));
-  EXPECT_EQ(text, "txtfile");
-  EXPECT_TRUE(StoredText(Expand("a"), &text));
-  EXPECT_EQ(text, "a");
-  // Written by another program without its NUL, or with bytes after it.
-  EXPECT_TRUE(StoredText(StoredValue{true, kRegSz, "abc"}, &text));
-  EXPECT_EQ(text, "abc");
-  EXPECT_TRUE(StoredText(StoredValue{true, kRegSz, std::string("ab\0cd", 5)}, &text));
-  EXPECT_EQ(text, "ab");
+TEST(PreviousValueName, SitsBesideTheValue) {
+  EXPECT_EQ(PreviousValueName(""), "TarnovaV1.0.Previous");
+  EXPECT_EQ(PreviousValueName("txtfile"), "TarnovaV1.0.Previous txtfile");
 }
 
 }  // namespace

@@ -244,11 +244,11 @@ TEST_F(IconFileTest, AFolderThatCannotBeWrittenFailsAndAddWritesNothing) {
   EXPECT_EQ(icon, "untouched");
 
   const std::string ext = FreshExtension();
-  EXPECT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", red), messages::kAddFailed);
+  EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", red), messages::kAddFailed);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
   // An icon file the shell takes as it is needs no folder: Add goes ahead.
-  EXPECT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", Fixture("ico_16x16.ico")), messages::kAddSucceeded);
+  EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", Fixture("ico_16x16.ico")), messages::kAddSucceeded);
   EXPECT_EQ(Default(ext + "file\\DefaultIcon"), Fixture("ico_16x16.ico"));
 }
 
@@ -256,19 +256,19 @@ TEST_F(IconFileTest, AddNamesTheMadeIconAndRemoveTakesItAway) {
   const std::string red = Picture("red.bmp", SolidBmp(30, 20, RGB(220, 0, 0)));
   const std::string ext = FreshExtension();
   SetText(HKEY_CLASSES_ROOT, ext + "file\\DefaultIcon", "", "C:\\old.ico");
-  ASSERT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", red), messages::kAddSucceeded);
+  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", red), messages::kAddSucceeded);
   const std::string made = Default(ext + "file\\DefaultIcon");
   EXPECT_TRUE(IsMadeIconFile(made)) << made;
   EXPECT_EQ(CentreOfIcon(made, 32), RGB(220, 0, 0));
 
   // Adding again with an icon file: the made one is no longer named and goes.
-  ASSERT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", Fixture("ico_16x16.ico")), messages::kAddSucceeded);
+  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", Fixture("ico_16x16.ico")), messages::kAddSucceeded);
   EXPECT_EQ(Default(ext + "file\\DefaultIcon"), Fixture("ico_16x16.ico"));
   EXPECT_FALSE(Exists(made));
 
-  ASSERT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", red), messages::kAddSucceeded);
+  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", red), messages::kAddSucceeded);
   ASSERT_TRUE(Exists(made));
-  ASSERT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
+  ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_EQ(Default(ext + "file\\DefaultIcon"), "C:\\old.ico") << "what was there before comes back";
   EXPECT_FALSE(Exists(made));
   EXPECT_FALSE(Exists(MachineFolder()));
@@ -278,23 +278,23 @@ TEST_F(IconFileTest, RemoveLeavesAFileItDidNotMakeForThisExtension) {
   // DefaultIcon names a file of our form that another folder holds.
   const std::string lookalike = Picture("ext-zz.ico", {1, 2, 3});
   const std::string ext = FreshExtension();
-  ASSERT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", lookalike), messages::kAddSucceeded);
-  ASSERT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
+  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", lookalike), messages::kAddSucceeded);
+  ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_TRUE(Exists(lookalike));
 
   // The icon made for one extension, picked as another's icon, stays with
   // the first when the second's association goes.
   const std::string first = FreshExtension(), second = FreshExtension();
-  ASSERT_STREQ(ApplyAddAssociation(first, "C:\\Tools\\view.exe", Picture("red.bmp", SolidBmp(4, 4, RGB(220, 0, 0)))),
+  ASSERT_EQ(AddAssociation(first, "C:\\Tools\\view.exe", Picture("red.bmp", SolidBmp(4, 4, RGB(220, 0, 0)))),
                messages::kAddSucceeded);
   const std::string made = Default(first + "file\\DefaultIcon");
   ASSERT_TRUE(IsMadeIconFileOf(first, made));
   EXPECT_FALSE(IsMadeIconFileOf(second, made));
-  ASSERT_STREQ(ApplyAddAssociation(second, "C:\\Tools\\view.exe", made), messages::kAddSucceeded);
+  ASSERT_EQ(AddAssociation(second, "C:\\Tools\\view.exe", made), messages::kAddSucceeded);
   EXPECT_EQ(Default(second + "file\\DefaultIcon"), made);
-  ASSERT_STREQ(ApplyRemoveAssociation(second), messages::kRemoveSucceeded);
+  ASSERT_EQ(RemoveAssociation(second), messages::kRemoveSucceeded);
   EXPECT_TRUE(Exists(made));
-  ASSERT_STREQ(ApplyRemoveAssociation(first), messages::kRemoveSucceeded);
+  ASSERT_EQ(RemoveAssociation(first), messages::kRemoveSucceeded);
   EXPECT_FALSE(Exists(made));
 }
 

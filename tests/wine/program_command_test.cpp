@@ -72,14 +72,14 @@ TEST_F(ProgramCommandTest, HalfACharacterAtTheEndIsRefused) {
 
   // Add refuses it before writing anything.
   std::string ext = FreshExtension();
-  EXPECT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\\xCE", ""), messages::kProgramTextCutOff);
+  EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\\xCE", ""), messages::kProgramTextCutOff);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
 }
 
 TEST_F(ProgramCommandTest, AddStoresTheFullPathOfARelativeProgram) {
   std::string ext = FreshExtension();
-  EXPECT_STREQ(ApplyAddAssociation(ext, "V Dir\\v.exe /view", ""), messages::kAddSucceeded);
+  EXPECT_EQ(AddAssociation(ext, "V Dir\\v.exe /view", ""), messages::kAddSucceeded);
   // Read back by Windows' own command-line tool.
   std::string out = CommandOutput("cmd /c ftype " + ext + "file");
   EXPECT_NE(out.find("\"" + folder_ + "\\V Dir\\v.exe\" /view  \"%1\""), std::string::npos) << out;

@@ -13,6 +13,7 @@
 #include "association/association.h"
 #include "association/messages.h"
 #include "association/registry_calls.h"
+#include "support/machine_closed.h"
 #include "support/process_handles.h"
 #include "support/registry_fixture.h"
 
@@ -26,12 +27,14 @@ struct Faults {
   LONG error = ERROR_SUCCESS;
   int open = 0;    // keys opened or created and not closed yet
   bool failedRead = false;  // the call made to fail only reads
+  int injected = 0;         // faults actually returned
 };
 Faults faults;
 
 bool FailsNow(bool read) {
   if (++faults.calls != faults.failAt) return false;
   faults.failedRead = read;
+  ++faults.injected;
   return true;
 }
 
@@ -41,9 +44,11 @@ LONG WINAPI OpenKey(HKEY parent, LPCSTR path, DWORD options, REGSAM access, PHKE
   faults.open += r == ERROR_SUCCESS;
   return r;
 }
-LONG WINAPI CreateKey(HKEY parent, LPCSTR path, PHKEY result) {
+LONG WINAPI CreateKey(HKEY parent, LPCSTR path, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                      LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
   if (FailsNow(false)) return *result = nullptr, faults.error;
-  const LONG r = RealRegistryCalls().createKey(parent, path, result);
+  const LONG r = RealRegistryCalls().createKey(parent, path, reserved, cls, options, access, security, result,
+                                               disposition);
   faults.open += r == ERROR_SUCCESS;
   return r;
 }
@@ -54,7 +59,7 @@ LONG WINAPI CloseKey(HKEY key) {
   faults.open -= r == ERROR_SUCCESS;
   return r;
 }
-LONG WINAPI QueryValue(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+LONG WINAPI QueryValue(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
   if (FailsNow(true)) return faults.error;
   return RealRegistryCalls().queryValue(key, name, reserved, type, data, size);
 }
@@ -65,11 +70,11 @@ LONG WINAPI QueryInfoKey(HKEY key, LPSTR cls, LPDWORD clsSize, LPDWORD reserved,
   return RealRegistryCalls().queryInfoKey(key, cls, clsSize, reserved, subkeys, maxSubkey, maxClass, values,
                                           maxName, maxData, security, written);
 }
-LONG WINAPI SetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LONG WINAPI SetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
   if (FailsNow(false)) return faults.error;
   return RealRegistryCalls().setValue(key, name, reserved, type, data, size);
 }
-LONG WINAPI DeleteValue(HKEY key, LPCSTR name) {
+LONG WINAPI DeleteValue(HKEY key, LPCWSTR name) {
   if (FailsNow(false)) return faults.error;
   return RealRegistryCalls().deleteValue(key, name);
 }
@@ -82,52 +87,24 @@ const RegistryCalls kFaulty = {OpenKey, CreateKey, CloseKey, QueryValue, QueryIn
 
 // Runs action through the faulty table, the failAt-th call failing with error.
 template <typename Action>
-const char* WithFault(int failAt, LONG error, Action action) {
-  faults = Faults{0, failAt, error, 0, false};
+std::string WithFault(int failAt, LONG error, Action action) {
+  faults = Faults{0, failAt, error, 0, false, 0};
   UseRegistryCalls(&kFaulty);
-  const char* message = action();
+  std::string message = action();
   UseRegistryCalls(nullptr);
   return message;
 }
 
 // ---- The registry read back --------------------------------------------------
 
-// Every key, value, type and byte below root\key, in a stable order; empty
-// when the key does not exist.
-void Dump(HKEY parent, const std::string& path, std::string* out) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  *out += "[" + path + "]\n";
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD nameSize = sizeof name, type = 0, size = 4096;
-    std::vector<BYTE> data(size);
-    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
-    char head[300];
-    std::snprintf(head, sizeof head, "  \"%s\" type %lu:", name, static_cast<unsigned long>(type));
-    *out += head;
-    for (DWORD b = 0; b < size; ++b) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, " %02X", data[b]);
-      *out += hex;
-    }
-    *out += "\n";
-  }
-  std::vector<std::string> subkeys;
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD nameSize = sizeof name;
-    if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    subkeys.push_back(name);
-  }
-  RegCloseKey(key);
-  for (const std::string& sub : subkeys) Dump(parent, path + "\\" + sub, out);
-}
-
+// The association's keys in the machine's classes and in the user's own.
 std::string Snapshot(const std::string& ext) {
   std::string out;
-  Dump(HKEY_CLASSES_ROOT, "." + ext, &out);
-  Dump(HKEY_CLASSES_ROOT, ext + "file", &out);
+  DumpKey(HKEY_CLASSES_ROOT, Wide("." + ext), &out);
+  DumpKey(HKEY_CLASSES_ROOT, Wide(ext + "file"), &out);
+  out += "-- per user --\n";
+  DumpKey(HKEY_CURRENT_USER, Wide("Software\\Classes\\." + ext), &out);
+  DumpKey(HKEY_CURRENT_USER, Wide("Software\\Classes\\" + ext + "file"), &out);
   return out;
 }
 
@@ -153,11 +130,24 @@ class RegistryFaultTest : public RegistryTest {
  protected:
   void SetUp() override {
     ext_ = FreshExtension();
+    Cleanup(HKEY_CURRENT_USER, "Software\\Classes\\." + ext_);
+    Cleanup(HKEY_CURRENT_USER, "Software\\Classes\\" + ext_ + "file");
     Prepare();
     before_ = Snapshot(ext_);
-    ASSERT_STREQ(Add(), messages::kAddSucceeded);
+    ASSERT_EQ(Add(), messages::kAddSucceeded);
     added_ = Snapshot(ext_);
-    ASSERT_STREQ(Remove(), messages::kRemoveSucceeded);
+    ASSERT_EQ(Remove(), messages::kRemoveSucceeded);
+    ASSERT_EQ(Snapshot(ext_), before_);
+    // What an association written to the user's classes leaves: Add with
+    // every write to the machine's classes refused.
+    std::string message;
+    {
+      MachineClassesClosedScope closed;
+      message = Add();
+    }
+    ASSERT_EQ(message, PerUserSuccess());
+    addedPerUser_ = Snapshot(ext_);
+    ASSERT_EQ(Remove(), messages::kRemoveSucceeded);
     ASSERT_EQ(Snapshot(ext_), before_);
   }
 
@@ -167,12 +157,15 @@ class RegistryFaultTest : public RegistryTest {
   void Prepare() {
     DeleteTree(HKEY_CLASSES_ROOT, "." + ext_);
     DeleteTree(HKEY_CLASSES_ROOT, ext_ + "file");
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Classes\\." + ext_);
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Classes\\" + ext_ + "file");
     SetRaw(ext_ + "file\\DefaultIcon", REG_EXPAND_SZ, std::string("%SystemRoot%\\old.ico") + '\0');
     SetRaw(ext_ + "file\\shell\\open\\command", REG_SZ, std::string("old.exe %1") + '\0');
   }
 
-  const char* Add() { return ApplyAddAssociation(ext_, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"); }
-  const char* Remove() { return ApplyRemoveAssociation(ext_); }
+  std::string Add() { return AddAssociation(ext_, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"); }
+  std::string Remove() { return RemoveAssociation(ext_); }
+  static std::string PerUserSuccess() { return std::string(messages::kAddSucceeded) + "\n" + messages::kPerUserNote; }
 
   // The calls that could fail in one run of action without faults.
   template <typename Action>
@@ -181,68 +174,79 @@ class RegistryFaultTest : public RegistryTest {
     return faults.calls;
   }
 
-  // After a run with the fault: no key left open; the message says success
-  // only when the registry is what a run without faults leaves, failure only
-  // when a call failed; a retry without faults then leaves that registry.
-  // An injected ERROR_FILE_NOT_FOUND from a read says "not there" of an item
-  // that is: the code cannot know better, so only the retry is checked.
+  // After a run with the fault: the fault was injected, no key is left
+  // open; the registry is what the message says (success: what a run
+  // without faults leaves; failure: for Add, as it was before), and a
+  // failure is only reported when a call failed; a retry without faults
+  // then leaves the successful state. An injected ERROR_FILE_NOT_FOUND says
+  // "not there" of an item that is (a key opened to delete a value from
+  // it, say): the code cannot know better, so only the retry is checked.
   template <typename Action>
-  void Check(const std::string& what, const char* message, const char* success, const std::string& wanted,
-             LONG error, Action retry) {
+  void Check(const std::string& what, const std::string& message, const std::string& success,
+             const std::string& wanted, const std::string* failedState, LONG error, Action retry) {
     SCOPED_TRACE(what);
+    EXPECT_EQ(faults.injected, 1) << "the fault was never injected";
     EXPECT_EQ(faults.open, 0) << "keys left open";
     const std::string state = Snapshot(ext_);
-    const bool ok = std::string(message) == success;
+    const bool ok = message == success;
     if (error != ERROR_FILE_NOT_FOUND) {
-      if (ok) {
-        EXPECT_EQ(state, wanted) << "success reported, but the registry is not as it should be";
-      }
+      if (ok) EXPECT_EQ(state, wanted) << "success reported, but the registry is not as it should be";
+      if (!ok && failedState) EXPECT_EQ(state, *failedState) << "failure reported, but the registry changed";
     }
     if (!ok) {
-      EXPECT_GE(faults.calls, faults.failAt) << "failure reported, but no call failed";
-      EXPECT_STREQ(retry(), success) << "retry";
+      EXPECT_STREQ(retry().c_str(), success.c_str()) << "retry";
       EXPECT_EQ(Snapshot(ext_), wanted) << "after the retry";
     }
   }
 
   std::string ext_;
-  std::string before_, added_;
+  std::string before_, added_, addedPerUser_;
 };
 
 TEST_F(RegistryFaultTest, EveryCallOfAddFails) {
   const int calls = CountCalls([&] { return Add(); });
+  ASSERT_GT(calls, 10) << "the association code does not go through the call table";
   // Counted after the first error's round: the system opens some handles of
   // its own once, on first use (one more appeared here under Wine).
   int handles = -1;
-  int failures = 0;
+  int failures = 0, perUser = 0;
   for (const ErrorCase& e : kErrors) {
     if (&e == &kErrors[1]) handles = KernelHandleCount();
     for (int n = 1; n <= calls; ++n) {
       Prepare();
-      const char* message = WithFault(n, e.error, [&] { return Add(); });
-      failures += std::string(message) != messages::kAddSucceeded;
-      Check("Add, call " + std::to_string(n) + " fails with " + e.name, message, messages::kAddSucceeded, added_,
-            e.error, [&] { return Add(); });
+      const std::string message = WithFault(n, e.error, [&] { return Add(); });
+      const std::string what = "Add, call " + std::to_string(n) + " fails with " + e.name;
+      if (message == PerUserSuccess()) {
+        // Refused in the machine's classes: all of it in the user's, none
+        // of it left in the machine's.
+        ++perUser;
+        EXPECT_EQ(e.error, ERROR_ACCESS_DENIED) << what;
+        EXPECT_EQ(Snapshot(ext_), addedPerUser_) << what;
+      } else {
+        failures += message != messages::kAddSucceeded;
+        Check(what, message, messages::kAddSucceeded, added_, &before_, e.error, [&] { return Add(); });
+      }
       // And nothing is lost: Remove gives back what was there. Except where
       // a read was told that a value which is there is not: then Add keeps
       // "there was none", and Remove deletes the value.
       const bool lied = e.error == ERROR_FILE_NOT_FOUND && faults.failedRead;
-      EXPECT_STREQ(Remove(), messages::kRemoveSucceeded);
-      if (!lied) {
-        EXPECT_EQ(Snapshot(ext_), before_) << "Remove after Add whose call " << n << " failed with " << e.name;
-      }
+      EXPECT_EQ(Remove(), messages::kRemoveSucceeded);
+      if (!lied) EXPECT_EQ(Snapshot(ext_), before_) << "Remove after " << what;
     }
   }
-  std::printf("Add: %d calls, %d runs with a fault, %d reported failure; kernel handles %d -> %d\n", calls,
-              3 * calls, failures, handles, KernelHandleCount());
+  std::printf("Add: %d calls, %d runs with a fault, %d reported failure, %d went to the user's classes; "
+              "kernel handles %d -> %d\n", calls, 3 * calls, failures, perUser, handles, KernelHandleCount());
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(perUser, 0);
   EXPECT_GT(handles, 0);
   EXPECT_EQ(KernelHandleCount(), handles);
 }
 
 TEST_F(RegistryFaultTest, EveryCallOfRemoveFails) {
   Prepare();
-  ASSERT_STREQ(Add(), messages::kAddSucceeded);
+  ASSERT_EQ(Add(), messages::kAddSucceeded);
   const int calls = CountCalls([&] { return Remove(); });
+  ASSERT_GT(calls, 10) << "the association code does not go through the call table";
   // Counted after the first error's round: the system opens some handles of
   // its own once, on first use (one more appeared here under Wine).
   int handles = -1;
@@ -251,17 +255,37 @@ TEST_F(RegistryFaultTest, EveryCallOfRemoveFails) {
     if (&e == &kErrors[1]) handles = KernelHandleCount();
     for (int n = 1; n <= calls; ++n) {
       Prepare();
-      ASSERT_STREQ(Add(), messages::kAddSucceeded);
-      const char* message = WithFault(n, e.error, [&] { return Remove(); });
-      failures += std::string(message) != messages::kRemoveSucceeded;
+      ASSERT_EQ(Add(), messages::kAddSucceeded);
+      const std::string message = WithFault(n, e.error, [&] { return Remove(); });
+      failures += message != messages::kRemoveSucceeded;
       Check("Remove, call " + std::to_string(n) + " fails with " + e.name, message, messages::kRemoveSucceeded,
-            before_, e.error, [&] { return Remove(); });
+            before_, nullptr, e.error, [&] { return Remove(); });
     }
   }
   std::printf("Remove: %d calls, %d runs with a fault, %d reported failure; kernel handles %d -> %d\n", calls,
               3 * calls, failures, handles, KernelHandleCount());
+  EXPECT_GT(failures, 0);
   EXPECT_GT(handles, 0);
   EXPECT_EQ(KernelHandleCount(), handles);
+}
+
+TEST_F(RegistryFaultTest, RemoveOfAPerUserAssociation) {
+  // Add in the user's classes (the machine's refused), then Remove with
+  // every call failing in turn: each time the retry ends where a run
+  // without faults does.
+  auto addPerUser = [&] {
+    Prepare();
+    MachineClassesClosedScope closed;
+    return Add();
+  };
+  ASSERT_EQ(addPerUser(), PerUserSuccess());
+  const int calls = CountCalls([&] { return Remove(); });
+  for (int n = 1; n <= calls; ++n) {
+    ASSERT_EQ(addPerUser(), PerUserSuccess());
+    const std::string message = WithFault(n, ERROR_ACCESS_DENIED, [&] { return Remove(); });
+    Check("per-user Remove, call " + std::to_string(n) + " refused", message, messages::kRemoveSucceeded, before_,
+          nullptr, ERROR_ACCESS_DENIED, [&] { return Remove(); });
+  }
 }
 
 }  // namespace

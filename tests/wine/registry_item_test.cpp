@@ -11,30 +11,33 @@ namespace {
 
 class RegistryItemTest : public RegistryTest {};
 
-TEST_F(RegistryItemTest, WriteCreatesKeyAndStoresTextWithItsNul) {
-  std::string ext = FreshExtension();
-  ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
-  EXPECT_TRUE(WriteRegistryItem(kClassesRoot, "." + ext + "\\", ext + "file"));
-  RegistryValue v = ReadValue(HKEY_CLASSES_ROOT, "." + ext);
-  ASSERT_TRUE(v.valueExists);
-  EXPECT_EQ(v.type, DWORD(REG_SZ));
-  EXPECT_EQ(v.bytes.size(), ext.size() + 5) << "text, \"file\" and the NUL";
-  EXPECT_EQ(v.AsText(), ext + "file");
-}
-
-TEST_F(RegistryItemTest, WriteCreatesMissingParentKeys) {
-  std::string ext = FreshExtension();
-  EXPECT_TRUE(WriteRegistryItem(kClassesRoot, ext + "file\\shell\\open\\command\\", "x.exe"));
-  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command").AsText(), "x.exe");
-}
-
-TEST_F(RegistryItemTest, EmptyTextStoresOneNulByte) {
-  std::string ext = FreshExtension();
-  EXPECT_TRUE(WriteRegistryItem(kClassesRoot, ext + "file\\DefaultIcon\\", ""));
-  RegistryValue v = ReadValue(HKEY_CLASSES_ROOT, ext + "file\\DefaultIcon");
-  ASSERT_TRUE(v.valueExists);
-  EXPECT_EQ(v.type, DWORD(REG_SZ));
-  EXPECT_EQ(v.bytes, std::vector<unsigned char>{0});
+TEST_F(RegistryItemTest, WriteThenReadBack) {
+  struct Case {
+    const char* what;
+    std::string key, name;  // under "." ext or ext "file"; the item is key "\" name
+    std::string text;
+  } cases[] = {
+      {"creates the key; the text with its NUL", ".EXT", "", "EXTfile"},
+      {"creates missing parent keys", "EXTfile\\shell\\open\\command", "", "x.exe"},
+      {"the empty text is one NUL", "EXTfile\\DefaultIcon", "", ""},
+      {"a named value under a key", ".EXT", "PerceivedType", "text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ext = FreshExtension();
+    std::string key = c.key;
+    key.replace(key.find("EXT"), 3, ext);
+    std::string text = c.text;
+    if (text.find("EXT") != std::string::npos) text.replace(text.find("EXT"), 3, ext);
+    ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, key));
+    EXPECT_TRUE(WriteRegistryItem(kClassesRoot, key + "\\" + c.name, text));
+    RegistryValue v = ReadValue(HKEY_CLASSES_ROOT, key, c.name);
+    ASSERT_TRUE(v.valueExists);
+    EXPECT_EQ(v.type, DWORD(REG_SZ));
+    EXPECT_EQ(v.bytes.size(), text.size() + 1) << "the text and its NUL";
+    EXPECT_EQ(v.AsText(), text);
+    if (!c.name.empty()) EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, key).valueExists) << "no default value";
+  }
 }
 
 TEST_F(RegistryItemTest, WriteOverwritesAnExistingValueAndKeepsSiblings) {
@@ -44,13 +47,6 @@ TEST_F(RegistryItemTest, WriteOverwritesAnExistingValueAndKeepsSiblings) {
   EXPECT_TRUE(WriteRegistryItem(kClassesRoot, "." + ext + "\\", "new"));
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "new");
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext, "Content Type").AsText(), "text/plain");
-}
-
-TEST_F(RegistryItemTest, NamedValueUnderAKey) {
-  std::string ext = FreshExtension();
-  EXPECT_TRUE(WriteRegistryItem(kClassesRoot, "." + ext + "\\PerceivedType", "text"));
-  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext, "PerceivedType").AsText(), "text");
-  EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, "." + ext).valueExists);
 }
 
 TEST_F(RegistryItemTest, RootNumbersOutsideTheTableUseCurrentUser) {
@@ -76,34 +72,91 @@ TEST_F(RegistryItemTest, WriteThatTheRegistryRefusesGivesFalse) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + longName));
 }
 
-TEST_F(RegistryItemTest, DeleteExistingDefaultValueKeepsTheKey) {
+// Stored values move through the wide calls byte for byte, whatever their
+// type and length.
+TEST_F(RegistryItemTest, StoredValuesRoundTripByteForByte) {
+  std::string ext = FreshExtension();
+  const std::string item = ext + "file\\shell\\open\\command\\";
+  const StoredValue cases[] = {
+      {true, REG_EXPAND_SZ, WideSz(L"\"C:\\J\u00FCrgen\\\uD55C\\app.exe\" \"%1\"")},
+      {true, REG_SZ, std::string("a\0b\0c", 5)},  // odd length
+      {true, REG_NONE, ""},
+      {true, REG_BINARY, std::string("\0\1\2", 3)},
+  };
+  for (const StoredValue& value : cases) {
+    ASSERT_EQ(WriteStoredValue(HKEY_CLASSES_ROOT, item, value), ERROR_SUCCESS);
+    RegistryValue wide = ReadWide(HKEY_CLASSES_ROOT, Wide(ext + "file\\shell\\open\\command"));
+    EXPECT_EQ(wide.type, value.type);
+    EXPECT_EQ(std::string(wide.bytes.begin(), wide.bytes.end()), value.bytes);
+    StoredValue read;
+    ASSERT_EQ(ReadStoredValue(HKEY_CLASSES_ROOT, item, &read), ERROR_SUCCESS);
+    EXPECT_EQ(read, value);
+  }
+  StoredValue missing{true, REG_SZ, "x"};
+  EXPECT_EQ(ReadStoredValue(HKEY_CLASSES_ROOT, "." + ext + "\\", &missing), ERROR_SUCCESS);
+  EXPECT_FALSE(missing.exists) << "a missing key reads as no value, not as a failure";
+}
+
+TEST_F(RegistryItemTest, DeleteRegistryValueKeepsTheKey) {
   std::string ext = FreshExtension();
   SetText(HKEY_CLASSES_ROOT, "." + ext, "", ext + "file");
-  EXPECT_TRUE(DeleteRegistryItem(kClassesRoot, "." + ext + "\\"));
+  EXPECT_EQ(DeleteRegistryValue(HKEY_CLASSES_ROOT, "." + ext + "\\"), ERROR_SUCCESS);
   RegistryValue v = ReadValue(HKEY_CLASSES_ROOT, "." + ext);
   EXPECT_TRUE(v.keyExists);
   EXPECT_FALSE(v.valueExists);
+  // Gone already, or no key at all: the value is gone, which is what was asked.
+  EXPECT_EQ(DeleteRegistryValue(HKEY_CLASSES_ROOT, "." + ext + "\\"), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteRegistryValue(HKEY_CLASSES_ROOT, ext + "file\\nothing\\"), ERROR_SUCCESS);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
 }
 
-TEST_F(RegistryItemTest, DeleteKeyWithoutDefaultValueDeletesTheKey) {
-  std::string ext = FreshExtension();
-  SetText(HKEY_CLASSES_ROOT, "." + ext, "Other", "kept until the key goes");
-  EXPECT_TRUE(DeleteRegistryItem(kClassesRoot, "." + ext + "\\"));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
-}
-
-TEST_F(RegistryItemTest, DeleteKeyWithSubkeyIsTheRegistrysCall) {
-  std::string ext = FreshExtension();
-  SetText(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command", "", "x");
-  // shell has no default value and a subkey: the registry keeps it.
-  EXPECT_FALSE(DeleteRegistryItem(kClassesRoot, ext + "file\\shell\\"));
-  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command"));
-}
-
-TEST_F(RegistryItemTest, DeleteMissingKeyGivesFalse) {
-  std::string ext = FreshExtension();
-  EXPECT_FALSE(DeleteRegistryItem(kClassesRoot, "." + ext + "\\"));
-  EXPECT_FALSE(DeleteRegistryItem(kClassesRoot, ext + "file\\shell\\open\\command\\"));
+TEST_F(RegistryItemTest, OnlyKeysThatAddCreatedAndHoldNothingElseGo) {
+  struct Case {
+    const char* what;
+    bool created;       // made by CreateMarkedKey, else by another program
+    const char* value;  // a value of another program's in it, or null
+    bool subkey;
+    KeyRule rule;
+    bool deleted;
+  } cases[] = {
+      {"marked, nothing else", true, nullptr, false, KeyRule::kMarkedOnly, true},
+      {"marked, with a value of others", true, "Other", false, KeyRule::kMarkedOnly, false},
+      {"marked, with a subkey", true, nullptr, true, KeyRule::kMarkedOnly, false},
+      {"empty, another program's", false, nullptr, false, KeyRule::kMarkedOnly, false},
+      {"empty, undoing a create", false, nullptr, false, KeyRule::kMarkedOrEmpty, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ext = FreshExtension();
+    std::string key = ext + "file\\shell";
+    bool created = false;
+    if (c.created) {
+      ASSERT_EQ(CreateMarkedKey(HKEY_CLASSES_ROOT, key, &created), ERROR_SUCCESS);
+      EXPECT_TRUE(created);
+      ASSERT_EQ(CreateMarkedKey(HKEY_CLASSES_ROOT, key, &created), ERROR_SUCCESS);
+      EXPECT_FALSE(created) << "opened, not created, the second time";
+    } else {
+      HKEY k = nullptr;
+      RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+      RegCloseKey(k);
+    }
+    if (c.value) SetText(HKEY_CLASSES_ROOT, key, c.value, "theirs");
+    if (c.subkey) SetText(HKEY_CLASSES_ROOT, key + "\\open", "", "theirs");
+    bool deleted = false;
+    EXPECT_EQ(DeleteMarkedKey(HKEY_CLASSES_ROOT, key, c.rule, true, &deleted), ERROR_SUCCESS);
+    EXPECT_EQ(deleted, c.deleted);
+    EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, key), !c.deleted);
+    // A key that stays keeps what it holds, and loses the marker.
+    if (!c.deleted) EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, key, kCreatedKeyValueName).valueExists);
+    if (c.value) EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, key, c.value).AsText(), "theirs");
+  }
+  // Never the root itself, nor a key that is not there.
+  bool deleted = true;
+  EXPECT_EQ(DeleteMarkedKey(HKEY_CLASSES_ROOT, "", KeyRule::kMarkedOrEmpty, true, &deleted), ERROR_SUCCESS);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(DeleteMarkedKey(HKEY_CLASSES_ROOT, FreshExtension() + "file", KeyRule::kMarkedOrEmpty, true, &deleted),
+            ERROR_SUCCESS);
+  EXPECT_FALSE(deleted);
 }
 
 TEST_F(RegistryItemTest, DoubleByteNamesRoundTrip) {

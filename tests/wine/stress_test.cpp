@@ -121,8 +121,8 @@ TEST_F(StressTest, AddAndRemoveTenThousandTimes) {
   DeleteTree(HKEY_CLASSES_ROOT, "." + ext);
   DeleteTree(HKEY_CLASSES_ROOT, ext + "file");
   auto cycle = [&] {
-    EXPECT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"), messages::kAddSucceeded);
-    EXPECT_STREQ(ApplyRemoveAssociation(ext), messages::kRemoveSucceeded);
+    EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"), messages::kAddSucceeded);
+    EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
   };
   // The first cycle lets the system open what it keeps for good.
   cycle();

@@ -141,12 +141,12 @@ class LongestExtension : public RegistryTest {
 TEST_F(LongestExtension, AddWritesTheLongestAndRefusesOneMore) {
   for (const std::string unit : {"a", "\xCE\xC4"}) {
     std::string longest = ExtensionOf(237, unit);
-    EXPECT_STREQ(ApplyAddAssociation(longest, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"), messages::kAddSucceeded);
+    EXPECT_EQ(AddAssociation(longest, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"), messages::kAddSucceeded);
     EXPECT_EQ(Command(longest), L"C:\\Tools\\view.exe  \"%1\"");
     EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + longest).AsText(), longest + "file");
 
     std::string tooLong = ExtensionOf(238, unit);
-    EXPECT_STREQ(ApplyAddAssociation(tooLong, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"),
+    EXPECT_EQ(AddAssociation(tooLong, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"),
                  messages::kInvalidExtension);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + tooLong));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, tooLong + "file"));
@@ -159,7 +159,7 @@ TEST_F(LongestExtension, EuroSignBeforeABackslashIsRefused) {
   std::string ext = FreshExtension() + "\x80\\evil";
   Cleanup(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\')));
   Cleanup(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\')));
-  EXPECT_STREQ(ApplyAddAssociation(ext, "C:\\Tools\\view.exe", ""), messages::kInvalidExtension);
+  EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", ""), messages::kInvalidExtension);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\'))));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\'))));
 }
