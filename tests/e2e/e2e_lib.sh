@@ -15,7 +15,15 @@ wait_for() {
 }
 
 click_control() {  # control id
-  local xy; xy=$(probe point "$1") || { fail "no control $1"; return 1; }
+  # The probe is a Wine process of its own; on a busy machine, or while a
+  # program the shell started is still coming up, one look may miss.
+  local xy= _
+  for _ in 1 2 3 4 5; do
+    xy=$(probe point "$1") && break
+    xy=
+    sleep 0.3
+  done
+  [ -n "$xy" ] || { fail "no control $1"; return 1; }
   xdotool mousemove $xy click 1
   sleep 0.3
 }
