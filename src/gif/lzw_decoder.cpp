@@ -9,47 +9,45 @@ namespace {
 constexpr int kMaxCodes = 4096;
 constexpr int kMaxWidth = 12;
 
-// Codes come from the sub-blocks least significant bit first. Inside a
-// sub-block with 8 bytes or more left, one unaligned 64-bit load brings in
-// the bytes for several codes at once; near a sub-block's end the bytes come
-// one at a time across the length byte.
+// Codes come from the sub-blocks least significant bit first. The bytes of
+// the sub-blocks are gathered, without their length bytes, into a window of
+// a few kilobytes, so that one unaligned 64-bit load brings in the bits for
+// several codes at once wherever 8 bytes are left in the window; only near
+// the end of the data do bytes come one at a time.
 class CodeReader {
  public:
   explicit CodeReader(SubBlockReader& in) : in_(in) {}
+  CodeReader(const CodeReader&) = delete;
+  CodeReader& operator=(const CodeReader&) = delete;
 
   // Makes at least n bits (n <= 32) available; false when the stream ends
   // first.
   bool Fill(int n) {
-    if (in_.block_left >= 8 && in_.size - in_.position >= 8) {
-      const int take = (63 - count_) >> 3;  // whole bytes that fit; at least 4
+    if (end_ - next_ >= 8) {
+      // The bits above the whole bytes taken are the next bytes' bits; the
+      // next load ORs the same values into the same places.
       uint64_t word;
-      std::memcpy(&word, in_.data + in_.position, 8);
-      word = FromLittleEndian(word) & ((uint64_t{1} << (8 * take)) - 1);
-      bits_ |= word << count_;
-      count_ += 8 * take;
-      in_.position += static_cast<size_t>(take);
-      in_.block_left -= static_cast<size_t>(take);
+      std::memcpy(&word, next_, 8);
+      bits_ |= FromLittleEndian(word) << count_;
+      next_ += (63 - count_) >> 3;
+      count_ |= 56;
       return true;
     }
-    while (count_ < n) {
-      uint8_t byte;
-      if (!NextSubBlockByte(in_, &byte)) return false;
-      bits_ |= uint64_t{byte} << count_;
-      count_ += 8;
-    }
-    return true;
+    return FillSlowly(n);
   }
 
   int count() const { return count_; }
 
-  int Take(int width) {
-    const int code = static_cast<int>(bits_ & ((uint64_t{1} << width) - 1));
+  uint32_t Take(int width) {
+    const uint32_t code = static_cast<uint32_t>(bits_ & ((uint64_t{1} << width) - 1));
     bits_ >>= width;
     count_ -= width;
     return code;
   }
 
  private:
+  static constexpr size_t kWindowBytes = 4096;
+
   static uint64_t FromLittleEndian(uint64_t word) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     return __builtin_bswap64(word);
@@ -58,7 +56,52 @@ class CodeReader {
 #endif
   }
 
+  // Moves the bytes left in the window to its front and appends the next
+  // sub-block bytes, as many as fit.
+  void Refill() {
+    const size_t left = static_cast<size_t>(end_ - next_);
+    std::memmove(window_, next_, left);
+    uint8_t* to = window_ + left;
+    uint8_t* const window_end = window_ + kWindowBytes;
+    while (to < window_end) {
+      if (in_.block_left == 0) {
+        uint8_t byte;
+        if (!NextSubBlockByte(in_, &byte)) break;  // reads the length byte, then one byte
+        *to++ = byte;
+        continue;
+      }
+      size_t n = static_cast<size_t>(window_end - to);
+      if (in_.block_left < n) n = in_.block_left;
+      if (in_.size - in_.position < n) n = in_.size - in_.position;
+      if (n == 0) {
+        in_.truncated = true;
+        in_.block_left = 0;
+        break;
+      }
+      std::memcpy(to, in_.data + in_.position, n);
+      to += n;
+      in_.position += n;
+      in_.block_left -= n;
+    }
+    next_ = window_;
+    end_ = to;
+  }
+
+  bool FillSlowly(int n) {
+    if (!in_.terminated && !in_.truncated) Refill();
+    if (end_ - next_ >= 8) return Fill(n);
+    while (count_ < n) {
+      if (next_ == end_) return false;
+      bits_ |= uint64_t{*next_++} << count_;
+      count_ += 8;
+    }
+    return true;
+  }
+
   SubBlockReader& in_;
+  uint8_t window_[kWindowBytes];
+  const uint8_t* next_ = window_;
+  const uint8_t* end_ = window_;
   uint64_t bits_ = 0;
   int count_ = 0;
 };
@@ -73,82 +116,126 @@ struct Entry {
   uint32_t length;
 };
 
-// Copies n bytes from out[from] to out[to], from < to, front to back: where
-// the two overlap (the code that is being defined, to - from < n), the bytes
-// come out repeated, as LZW wants. 8 bytes a step when the source lies that
-// far behind and the buffer has room for the last step's spill; the spill is
-// overwritten by the next string or lies past the decoded pixels.
-inline void CopyString(uint8_t* out, size_t from, size_t to, size_t n, size_t capacity) {
-  if (to - from >= 8 && ((n + 7) & ~size_t{7}) <= capacity - to) {
-    for (size_t i = 0; i < n; i += 8) std::memcpy(out + to + i, out + from + i, 8);
-    return;
-  }
+// No string is longer than the table has entries; with this much room left
+// after it, a string is copied 8 bytes a step without looking at the room.
+constexpr size_t kRoomForAnyString = kMaxCodes + 8;
+
+// Copies n bytes from out[from] to out[to], from < to, 8 bytes a step: the
+// source must lie at least 8 bytes behind (to - from >= 8), so that every
+// step reads bytes written before it, and the buffer must have room for the
+// last step's spill, which the next string overwrites or which lies past the
+// decoded pixels.
+inline void CopyWide(uint8_t* out, size_t from, size_t to, size_t n) {
+  size_t i = 0;
+  do {
+    std::memcpy(out + to + i, out + from + i, 8);
+    i += 8;
+  } while (i < n);
+}
+
+// The same copy one byte a step, for a source closer than 8 bytes (the code
+// being defined right now: its string overlaps its own output and comes out
+// repeated, as LZW wants) or for the last strings near the buffer's end.
+inline void CopyBytes(uint8_t* out, size_t from, size_t to, size_t n) {
   for (size_t i = 0; i < n; ++i) out[to + i] = out[from + i];
 }
 
 // Decodes into capacity bytes at out, in coded order. *written says how many
 // were decoded; bytes past them may hold scratch values.
+//
+// After a clear code (and at the start) the first code has no string to
+// extend and defines nothing; it is read apart, so that the loop for all
+// other codes always has a previous string and adds an entry for every code.
 LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t capacity, size_t* written) {
   *written = 0;
   if (capacity == 0) return LzwStop::kImageFull;
-  Entry table[kMaxCodes];
-  const int clear = 1 << min_code_size;
-  const int end = clear + 1;
-  int next = clear + 2;
-  int width = min_code_size + 1;
-  int previous = -1;  // no string to extend: at the start and after a clear
-  size_t previous_at = 0, previous_length = 0;
+  // One entry more than codes: once the table is full, the entry that would
+  // come next is written there and never read, which keeps the loop free of
+  // a test for a full table.
+  Entry table[kMaxCodes + 1];
+  const uint32_t clear = 1u << min_code_size;
+  const uint32_t end = clear + 1;
+  const size_t wide_until = capacity > kRoomForAnyString ? capacity - kRoomForAnyString : 0;
   size_t at = 0;
   CodeReader codes(in);
 
   for (;;) {
-    if (codes.count() < width && !codes.Fill(width)) {
-      *written = at;
-      return LzwStop::kDataEnd;
-    }
-    const int code = codes.Take(width);
-
-    if (code == clear) {
-      next = clear + 2;
-      width = min_code_size + 1;
-      previous = -1;
-      continue;
-    }
+    // Start of the data or after a clear code.
+    uint32_t next = clear + 2;
+    int width = min_code_size + 1;
+    uint32_t width_limit = 1u << width;
+    uint32_t code;
+    do {
+      if (codes.count() < width && !codes.Fill(width)) {
+        *written = at;
+        return LzwStop::kDataEnd;
+      }
+      code = codes.Take(width);
+    } while (code == clear);
     if (code == end) {
       *written = at;
       return LzwStop::kEndCode;
     }
-    if (code > next || (code == next && previous < 0)) {
+    if (code > end) {  // no entry is defined yet
       *written = at;
       return LzwStop::kBadData;
     }
-
-    if (previous >= 0 && next < kMaxCodes) {
-      // code == next names the string being defined right now: it is the
-      // previous string plus its own first byte, which the copy below
-      // produces by overlapping.
-      table[next] = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
-      ++next;
-      if (next == (1 << width) && width < kMaxWidth) ++width;
-    }
-
-    size_t length;
-    if (code < clear) {
-      out[at] = static_cast<uint8_t>(code);
-      length = 1;
-    } else {
-      length = table[code].length;
-      const size_t room = capacity - at;
-      CopyString(out, table[code].position, at, length < room ? length : room, capacity);
-    }
-    previous_at = at;
-    previous_length = length;
-    previous = code;
-    if (length >= capacity - at) {
+    out[at] = static_cast<uint8_t>(code);
+    size_t previous_at = at;
+    size_t previous_length = 1;
+    if (++at == capacity) {
       *written = capacity;
       return LzwStop::kImageFull;
     }
-    at += length;
+
+    for (;;) {
+      if (codes.count() < width && !codes.Fill(width)) {
+        *written = at;
+        return LzwStop::kDataEnd;
+      }
+      code = codes.Take(width);
+
+      size_t length;
+      if (code < clear) {
+        out[at] = static_cast<uint8_t>(code);
+        length = 1;
+      } else if (code > end && code <= next) {
+        // code == next names the string being defined right now: it is the
+        // previous string plus its own first byte, which an overlapping copy
+        // produces. (With a full table, next is 4096 and no code reaches it.)
+        const Entry e = code < next ? table[code] : Entry{static_cast<uint32_t>(previous_at),
+                                                          static_cast<uint32_t>(previous_length + 1)};
+        length = e.length;
+        if (at <= wide_until && at - e.position >= 8) {
+          CopyWide(out, e.position, at, length);
+        } else {
+          const size_t room = capacity - at;
+          CopyBytes(out, e.position, at, length < room ? length : room);
+        }
+      } else if (code == clear) {
+        break;
+      } else if (code == end) {
+        *written = at;
+        return LzwStop::kEndCode;
+      } else {  // a code not defined yet
+        *written = at;
+        return LzwStop::kBadData;
+      }
+
+      table[next] = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
+      next += next < kMaxCodes;
+      if (next == width_limit && width < kMaxWidth) {
+        ++width;
+        width_limit <<= 1;
+      }
+      previous_at = at;
+      previous_length = length;
+      if (length >= capacity - at) {
+        *written = capacity;
+        return LzwStop::kImageFull;
+      }
+      at += length;
+    }
   }
 }
 }  // namespace
