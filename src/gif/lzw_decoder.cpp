@@ -106,38 +106,52 @@ class CodeReader {
   int count_ = 0;
 };
 
-// Every string in the table is a stretch of the output already written: a
-// new code's string is the previous code's output plus the byte that
-// follows it, the first byte of the current code's output. So an entry is
-// where that stretch starts and how long it is, and writing a string is one
-// copy, front to back, with no walk along prefixes.
+// Every string in the table is a stretch of bytes already written: a new
+// code's string is the previous code's output plus the byte that follows it,
+// the first byte of the current code's output. So an entry is where that
+// stretch starts and how long it is, and writing a string is one copy, front
+// to back, with no walk along prefixes. The roots are entries too, pointing
+// into a row of all byte values instead of the output, so that a root and a
+// string take the same path. The clear and end codes have length 0.
 struct Entry {
   uint32_t position;
   uint32_t length;
 };
 
+// Every byte value at its own index, then room for an 8-byte copy from the
+// last one.
+struct RootBytes {
+  uint8_t values[256 + 8];
+  constexpr RootBytes() : values() {
+    for (int i = 0; i < 256; ++i) values[i] = static_cast<uint8_t>(i);
+  }
+};
+constexpr RootBytes kRoots;
+
 // No string is longer than the table has entries; with this much room left
 // after it, a string is copied 8 bytes a step without looking at the room.
 constexpr size_t kRoomForAnyString = kMaxCodes + 8;
 
-// Copies n bytes from out[from] to out[to], from < to, 8 bytes a step: the
-// source must lie at least 8 bytes behind (to - from >= 8), so that every
-// step reads bytes written before it, and the buffer must have room for the
-// last step's spill, which the next string overwrites or which lies past the
-// decoded pixels.
-inline void CopyWide(uint8_t* out, size_t from, size_t to, size_t n) {
+// Copies n bytes (n >= 1) from from to to, 8 bytes a step, spilling up to 7
+// bytes past n (which the next string overwrites, or which lie past the
+// decoded pixels). Every step must read bytes written before it: the
+// source lies at least n bytes behind (a defined code's string ends before
+// the current output starts), and for n > 8 that is at least 8.
+inline void CopyWide(const uint8_t* from, uint8_t* to, size_t n) {
   size_t i = 0;
   do {
-    std::memcpy(out + to + i, out + from + i, 8);
+    uint64_t eight;  // through a register: the two stretches may overlap past n
+    std::memcpy(&eight, from + i, 8);
+    std::memcpy(to + i, &eight, 8);
     i += 8;
   } while (i < n);
 }
 
-// The same copy one byte a step, for a source closer than 8 bytes (the code
-// being defined right now: its string overlaps its own output and comes out
-// repeated, as LZW wants) or for the last strings near the buffer's end.
-inline void CopyBytes(uint8_t* out, size_t from, size_t to, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[to + i] = out[from + i];
+// The same copy one byte a step: for the code being defined right now,
+// whose string overlaps its own output and comes out repeated as LZW wants,
+// and for strings near the buffer's end.
+inline void CopyBytes(const uint8_t* from, uint8_t* to, size_t n) {
+  for (size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
 // Decodes into capacity bytes at out, in coded order. *written says how many
@@ -155,6 +169,9 @@ LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t
   Entry table[kMaxCodes + 1];
   const uint32_t clear = 1u << min_code_size;
   const uint32_t end = clear + 1;
+  for (uint32_t i = 0; i < clear; ++i) table[i] = Entry{i, 1};
+  table[clear] = Entry{0, 0};
+  table[end] = Entry{0, 0};
   const size_t wide_until = capacity > kRoomForAnyString ? capacity - kRoomForAnyString : 0;
   size_t at = 0;
   CodeReader codes(in);
@@ -195,31 +212,29 @@ LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t
       }
       code = codes.Take(width);
 
-      size_t length;
-      if (code < clear) {
-        out[at] = static_cast<uint8_t>(code);
-        length = 1;
-      } else if (code > end && code <= next) {
-        // code == next names the string being defined right now: it is the
-        // previous string plus its own first byte, which an overlapping copy
-        // produces. (With a full table, next is 4096 and no code reaches it.)
-        const Entry e = code < next ? table[code] : Entry{static_cast<uint32_t>(previous_at),
-                                                          static_cast<uint32_t>(previous_length + 1)};
-        length = e.length;
-        if (at <= wide_until && at - e.position >= 8) {
-          CopyWide(out, e.position, at, length);
-        } else {
-          const size_t room = capacity - at;
-          CopyBytes(out, e.position, at, length < room ? length : room);
+      Entry e{0, 0};
+      if (code < next && (e = table[code]).length != 0 && at <= wide_until) {
+        CopyWide((code < clear ? kRoots.values : out) + e.position, out + at, e.length);
+      } else {
+        if (code == clear) break;
+        if (code == end) {
+          *written = at;
+          return LzwStop::kEndCode;
         }
-      } else if (code == clear) {
-        break;
-      } else if (code == end) {
-        *written = at;
-        return LzwStop::kEndCode;
-      } else {  // a code not defined yet
-        *written = at;
-        return LzwStop::kBadData;
+        if (code > next) {  // a code not defined yet
+          *written = at;
+          return LzwStop::kBadData;
+        }
+        // code == next names the string being defined right now: the
+        // previous string plus its own first byte. (With a full table, next
+        // is 4096 and no code reaches it.)
+        if (code == next) e = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
+        const size_t room = capacity - at;
+        CopyBytes((code < clear ? kRoots.values : out) + e.position, out + at, e.length < room ? e.length : room);
+        if (e.length >= room) {
+          *written = capacity;
+          return LzwStop::kImageFull;
+        }
       }
 
       table[next] = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
@@ -229,12 +244,8 @@ LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t
         width_limit <<= 1;
       }
       previous_at = at;
-      previous_length = length;
-      if (length >= capacity - at) {
-        *written = capacity;
-        return LzwStop::kImageFull;
-      }
-      at += length;
+      previous_length = e.length;
+      at += e.length;
     }
   }
 }
