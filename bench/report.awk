@@ -46,22 +46,26 @@ END {
 
   print "## GIF: ours against giflib and stb_image"
   print ""
-  print "Whole file decoded from memory, every image; Mpx/s of CPU time. Goal: ours at least 1.5× giflib on every file."
+  print "Whole file decoded from memory into fresh memory, every image; Mpx/s of CPU time. The last row composes every frame of animation.gif on a canvas of its screen's size, as the player does (restore, decode, save, draw), against the same decoders' plain decoding. No faster GIF decoder is packaged in Debian to run beside them. Goals: ours against giflib."
   print ""
-  header = "| file | ours Mpx/s | giflib | stb_image | ours vs giflib | ours vs stb_image | goal |"
+  header = "| what | ours Mpx/s | giflib | stb_image | ours vs giflib | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"
   if (before) { header = header " before Mpx/s | before vs giflib |"; rule = rule "---|---|" }
   print header; print rule
-  for (i = 1; i <= 3; i++) {
-    f = gifs[i]; o = "ours/gif/ours/" f; g = "peer/gif/giflib/" f; s = "peer/gif/stb_image/" f
-    line = "| " f " | " mpx(o) " | " mpx(g) " | " mpx(s) " | " speedup(o, g) " | " speedup(o, s) " | " \
-           verdict(has(o) && has(g) && best[g] / best[o] >= 1.5) " |"
-    if (before) line = line " " mpx("before/gif/ours/" f) " | " speedup("before/gif/ours/" f, g) " |"
+  split("still.gif interlaced.gif animation.gif animation.gif", gif_files, " ")
+  split("gif gif gif compose", gif_areas, " ")
+  split("2.7 2.7 3.5 3.3", gif_goals, " ")
+  split("still.gif, indexes out|interlaced.gif, indexes out|animation.gif, indexes out|animation.gif, every frame composed", gif_names, "|")
+  for (i = 1; i <= 4; i++) {
+    f = gif_files[i]; o = "ours/" gif_areas[i] "/ours/" f; g = "peer/gif/giflib/" f; s = "peer/gif/stb_image/" f
+    line = "| " gif_names[i] " | " mpx(o) " | " mpx(g) " | " mpx(s) " | " speedup(o, g) " | " speedup(o, s) " | ≥ " \
+           gif_goals[i] "× " verdict(has(o) && has(g) && best[g] / best[o] >= gif_goals[i]) " |"
+    if (before) line = line " " mpx("before/" gif_areas[i] "/ours/" f) " | " speedup("before/" gif_areas[i] "/ours/" f, g) " |"
     print line
   }
   print ""
   c = "ours/compose/ours/animation.gif"
-  line = "Our compositor's full step (restore, decode, save, draw) per frame of animation.gif: " ms(c) " ms"
+  line = "One pass of animation.gif composed: " ms(c) " ms"
   if (before) line = line " (before: " ms("before/compose/ours/animation.gif") " ms)"
   print line "."
   print ""
