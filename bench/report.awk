@@ -72,7 +72,7 @@ END {
 
   print "## BMP and PCX: ours against memcpy and stb_image"
   print ""
-  print "memcpy copies as many bytes as the decoded picture holds, between two buffers kept from round to round; ours decodes into a picture kept the same way. The decoded BMP is three bytes a pixel (36 MB for these 4000 × 3000 files), the decoded PCX one, an index (12 MB): PCX's memcpy copies a third as much, so compare each file with its own memcpy, not across files. Goal: ours at least 50 % of memcpy's speed."
+  print "memcpy copies as many bytes as the decoded picture holds into fresh memory; ours decodes into a fresh picture, as the preview gets one for each file. The decoded 24- and 32-bit BMPs are three bytes a pixel (36 MB for these 4000 × 3000 files); the 8-bit BMP and the PCX stay palette pictures, an index a pixel (12 MB): their memcpy copies a third as much, so compare each file with its own memcpy, not across files. Goal: ours at least 50 % of memcpy's speed; the 8-bit BMP no slower than copying its rows (95 % or more, for the noise of a shared machine)."
   print ""
   header = "| file | ours ms | memcpy ms | stb_image ms | ours at % of memcpy | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"
@@ -82,7 +82,7 @@ END {
     f = i <= 3 ? bmps[i] : "pcx8.pcx"; area = i <= 3 ? "bmp" : "pcx"
     o = "ours/" area "/ours/" f; m = "peer/" area "/memcpy/" f; s = "peer/" area "/stb_image/" f
     line = "| " f " | " ms(o) " | " ms(m) " | " (has(s) ? ms(s) : "reads no PCX") " | " share(o, m) " | " \
-           speedup(o, s) " | " verdict(has(o) && has(m) && best[m] / best[o] >= 0.5) " |"
+           speedup(o, s) " | " verdict(has(o) && has(m) && best[m] / best[o] >= (f == "bmp8.bmp" ? 0.95 : 0.5)) " |"
     if (before) line = line " " ms("before/" area "/ours/" f) " | " share("before/" area "/ours/" f, m) " |"
     print line
   }
