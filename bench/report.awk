@@ -117,12 +117,18 @@ END {
        "repaint_big.repaint_best_ms", "baseline/repaint_small.repaint_best_ms", 0, "")
   wine("The same repaint, median of the repaints (ms)", \
        "repaint_big.repaint_median_ms", "baseline/repaint_small.repaint_median_ms", 0, "")
-  wine("CPU time per second while a 10 frames-per-second GIF plays (ms/s); baseline: the same window idle", \
+  wine("CPU time per second while a 10 frames-per-second GIF plays (ms/s), the process's own times; baseline: the same window idle", \
        "gif.cpu_ms_per_s", "baseline/gif.cpu_ms_per_s", 0, "")
+  wine("The same read from outside the process (ms/s): the run time of the Wine process's threads in /proc", \
+       "gif.outside_cpu_ms_per_s", "baseline/gif.outside_cpu_ms_per_s", 0, "")
   print ""
-  r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"
+  r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"; gb = "baseline/gif.cpu_ms_per_s"
+  go = "ours/gif.outside_cpu_ms_per_s"; gob = "baseline/gif.outside_cpu_ms_per_s"
   print "Goals: repaint under 2 ms: " (has(r) ? verdict(best[r] < 2) : "–") \
-        "; GIF under 1 % of a core (10 ms/s): " (has(g) ? verdict(best[g] < 10) : "–") "."
+        "; GIF at most 2 ms/s above the idle window, own times: " \
+        (has(g) && has(gb) ? sprintf("%+.1f ms/s ", best[g] - best[gb]) verdict(best[g] - best[gb] <= 2) : "–") \
+        "; read from outside: " \
+        (has(go) && has(gob) ? sprintf("%+.1f ms/s ", best[go] - best[gob]) verdict(best[go] - best[gob] <= 2) : "–") "."
 }
 
 # A chart row: the file's Mpx/s per decoder, "?" where a decoder has none.
