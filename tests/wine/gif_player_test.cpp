@@ -16,7 +16,6 @@
 
 #include "preview_pixels.h"
 #include "support/gdi_objects.h"
-#include "support/open_dialog_user.h"
 #include "support/process_handles.h"
 #include "support/ui_driver.h"
 #include "ui/control_table.h"
@@ -142,17 +141,9 @@ class GifPlayerTest : public PreviewBoxTest {
     ShowFile(name);
     UpdateWindow(box_);
   }
-  // Handles this thread's messages until ready() holds or timeoutMs have
-  // passed; false if it never held. For states the worker reaches in its
-  // own time: a fixed wait would fail from scheduling alone on a busy
-  // machine.
+  // What the worker reaches in its own time, awaited (ui_driver.h).
   bool PumpUntil(const std::function<bool()>& ready, DWORD timeoutMs = 3000) {
-    return WaitUntil(
-        [&] {
-          Pump(window_, 5);
-          return ready();
-        },
-        timeoutMs);
+    return ::PumpUntil(window_, ready, timeoutMs);
   }
   // The threads that came since before, waiting up to a second for at
   // least one to appear.
