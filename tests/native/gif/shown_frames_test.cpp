@@ -60,14 +60,15 @@ TEST(ShrinkCanvas, LeavesATargetLargerThanTheSourceAlone) {
   EXPECT_EQ(gif_test::PixelHex(to, 0, 0), "FFFFFF");
 }
 
-// The player's loop over a GIF: compose, shrink to 1 x 1 (the mean), keep;
-// the colours shown, step by step, with the step where replay took over.
+// The player's loop over a GIF: compose, shrink to 1 x 1 (the mean) and,
+// with replay, keep; the colours shown, step by step, with the step where
+// replay took over. Without replay every step is composed.
 struct Played {
   std::vector<std::string> shown;
   int replay_from = -1;
 };
 
-Played Play(const Bytes& file, int steps) {
+Played Play(const Bytes& file, int steps, bool replay_allowed) {
   Played played;
   gif::GifReader reader;
   if (!gif::OpenGif(file.data(), file.size(), &reader)) return played;
@@ -80,9 +81,8 @@ Played Play(const Bytes& file, int steps) {
   for (int i = 0; i < steps; ++i) {
     if (replay.phase == gif::FrameReplay::Phase::kReplaying) {
       unsigned delay = 0;
-      const std::vector<uint8_t>& kept = gif::NextKeptFrame(replay, &delay);
-      Canvas k{1, 1, kept};
-      played.shown.push_back(gif_test::PixelHex(k, 0, 0));
+      Canvas kept{1, 1, gif::NextKeptFrame(replay, &delay)};
+      played.shown.push_back(gif_test::PixelHex(kept, 0, 0));
       continue;
     }
     const unsigned passes = reader.passes;
@@ -91,26 +91,11 @@ Played Play(const Bytes& file, int steps) {
     const bool repeating = gif::StepStartsRepeatingPass(reader, compositor, step, canvas.View(), passes, i == 0);
     gif::ShrinkCanvas(canvas.View(), shown.View());
     played.shown.push_back(gif_test::PixelHex(shown, 0, 0));
-    if (gif::KeepFrame(replay, step, pass_start, repeating, shown.View())) played.replay_from = i + 1;
+    if (replay_allowed && gif::KeepFrame(replay, step, pass_start, repeating, shown.View())) {
+      played.replay_from = i + 1;
+    }
   }
   return played;
-}
-
-// The same steps composed every time, never replayed.
-std::vector<std::string> Composed(const Bytes& file, int steps) {
-  std::vector<std::string> shown;
-  gif::GifReader reader;
-  if (!gif::OpenGif(file.data(), file.size(), &reader)) return shown;
-  Canvas canvas = gif_test::WhiteCanvas(reader.header.screen_width, reader.header.screen_height);
-  Canvas one = gif_test::WhiteCanvas(1, 1);
-  gif::Compositor compositor;
-  gif::StartCompositor(&compositor);
-  for (int i = 0; i < steps; ++i) {
-    gif::ComposeNextFrame(reader, compositor, canvas.View());
-    gif::ShrinkCanvas(canvas.View(), one.View());
-    shown.push_back(gif_test::PixelHex(one, 0, 0));
-  }
-  return shown;
 }
 
 using namespace gif_test;
@@ -150,8 +135,8 @@ TEST(FrameReplay, ReplaysOnlyPassesThatRepeatExactly) {
   };
   for (const ReplayCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Played played = Play(c.file, 9);
-    EXPECT_EQ(played.shown, Composed(c.file, 9));
+    const Played played = Play(c.file, 9, true);
+    EXPECT_EQ(played.shown, Play(c.file, 9, false).shown);
     if (c.replays) {
       EXPECT_EQ(played.replay_from, 3) << "after one pass of two frames and the next pass's first";
     } else {
