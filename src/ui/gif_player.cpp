@@ -234,6 +234,15 @@ void Play(GifState& gif) {
   gif::StartCompositor(&compositor);
   gif::FrameReplay replay;
   gif::StartReplay(&replay, kMaxKeptFrameBytes);
+  // The kept frames go with the worker, however it ends: before they do,
+  // the paint handler is pointed back at the frame composed last.
+  struct ShownFrameBack {
+    GifState& gif;
+    ~ShownFrameBack() {
+      Busy busy(gif.busy);
+      gif.shown = gif.frame.view().bits;
+    }
+  } shownFrameBack{gif};
   bool first = true;
   while (gif.worker.load() != WorkerState::kStopRequested) {
     const DWORD start = GetTickCount();
@@ -258,10 +267,6 @@ void Play(GifState& gif) {
     ShowDrawnFrame();
     WaitForNextFrame(gif, start, delayMs);
   }
-  // The kept frames go with the worker; the paint handler must not draw
-  // them after that.
-  Busy busy(gif.busy);
-  gif.shown = nullptr;
 }
 
 DWORD WINAPI PlayGif(void* parameter) {
