@@ -119,7 +119,7 @@ END {
        "repaint_big.repaint_median_ms", "baseline/repaint_small.repaint_median_ms", 0, "")
   wine("CPU time per second while a 10 frames-per-second GIF plays (ms/s), the process's own times; baseline: the same window idle", \
        "gif.cpu_ms_per_s", "baseline/gif.cpu_ms_per_s", 0, "")
-  wine("The same read from outside the process (ms/s): the run time of the Wine process's threads in /proc", \
+  wine("The same read from outside the process (ms/s): the run time of the Wine process's threads (perf stat task-clock, else /proc)", \
        "gif.outside_cpu_ms_per_s", "baseline/gif.outside_cpu_ms_per_s", 0, "")
   print ""
   r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"; gb = "baseline/gif.cpu_ms_per_s"

@@ -184,21 +184,19 @@ void ComposeStillPicture(GifState& gif, const gif::GifImage& image) {
   gif.shown = gif.frame.view().bits;
 }
 
-// Brings the frame just drawn to the screen. Wine shows a window's drawing
-// when a thread of the process enters a message-aware wait, not when GDI is
-// flushed, so a frame drawn while the GUI thread is idle would otherwise
-// show only at Wine's next periodic flush, late and out of step. A wait of
-// no time that asks for no input (wake mask 0) does it and returns at once:
-// the worker still never waits for the GUI thread. On Windows, where the
-// drawing is on the screen already, it is one cheap call.
-void ShowDrawnFrame() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0); }
-
-// Waits out the rest of a frame's delay, counted from start; a stop request
-// ends the wait at once.
-void WaitForNextFrame(const GifState& gif, DWORD start, unsigned delayMs) {
+// Brings the frame just drawn to the screen, then waits out the rest of its
+// delay, counted from start; a stop request ends the wait at once. Wine
+// shows a window's drawing when a thread of the process enters a
+// message-aware wait, not when GDI is flushed, so a frame drawn while the GUI
+// thread is idle would otherwise show only at Wine's next periodic flush,
+// late and out of step. So the wait is a message-aware one that asks for no
+// input (wake mask 0): one call shows the frame and waits, and the worker
+// still never waits for the GUI thread. On Windows, where the drawing is on
+// the screen already, it is a plain wait on the stop event.
+void ShowAndWait(const GifState& gif, DWORD start, unsigned delayMs) {
   const DWORD elapsed = GetTickCount() - start;  // unsigned: right across the wrap
-  if (elapsed >= delayMs) return;
-  WaitForSingleObject(gif.stop.get(), delayMs - elapsed);
+  HANDLE stop = gif.stop.get();
+  MsgWaitForMultipleObjects(1, &stop, FALSE, elapsed >= delayMs ? 0 : delayMs - elapsed, 0);
 }
 
 // One frame composed on the canvas and shrunk to the shown size; its delay.
@@ -264,8 +262,7 @@ void Play(GifState& gif) {
       if (IsWindow(gif.box)) DrawShown(window.get(), gif.at, gif.shown);
     }
     first = false;
-    ShowDrawnFrame();
-    WaitForNextFrame(gif, start, delayMs);
+    ShowAndWait(gif, start, delayMs);
   }
 }
 
