@@ -14,53 +14,69 @@ constexpr int kMaxWidth = 12;
 // a few kilobytes, so that one unaligned 64-bit load brings in the bits for
 // several codes at once wherever 8 bytes are left in the window; only near
 // the end of the data do bytes come one at a time.
-class CodeReader {
+//
+// The bits in hand and the read position are a small value of their own,
+// passed to the slow path and back by value, so that the decoding loop keeps
+// them in registers.
+struct CodeBits {
+  uint64_t bits = 0;
+  const uint8_t* next = nullptr;  // next byte of the window
+  const uint8_t* end = nullptr;   // end of the window's bytes
+  int count = 0;                  // bits in hand
+};
+
+uint64_t FromLittleEndian(uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return __builtin_bswap64(word);
+#else
+  return word;
+#endif
+}
+
+class CodeWindow {
  public:
-  explicit CodeReader(SubBlockReader& in) : in_(in) {}
-  CodeReader(const CodeReader&) = delete;
-  CodeReader& operator=(const CodeReader&) = delete;
+  explicit CodeWindow(SubBlockReader& in) : in_(in) {}
+  CodeWindow(const CodeWindow&) = delete;
+  CodeWindow& operator=(const CodeWindow&) = delete;
 
-  // Makes at least n bits (n <= 32) available; false when the stream ends
-  // first.
-  bool Fill(int n) {
-    if (end_ - next_ >= 8) {
-      // The bits above the whole bytes taken are the next bytes' bits; the
-      // next load ORs the same values into the same places.
-      uint64_t word;
-      std::memcpy(&word, next_, 8);
-      bits_ |= FromLittleEndian(word) << count_;
-      next_ += (63 - count_) >> 3;
-      count_ |= 56;
-      return true;
-    }
-    return FillSlowly(n);
-  }
-
-  int count() const { return count_; }
-
-  uint32_t Take(int width) {
-    const uint32_t code = static_cast<uint32_t>(bits_ & ((uint64_t{1} << width) - 1));
-    bits_ >>= width;
-    count_ -= width;
-    return code;
-  }
+  // Near the window's end: moves its last bytes to the front, appends the
+  // next sub-block bytes, then makes at least n bits available. Fewer than n
+  // in the result's count mean the stream ended first.
+  CodeBits FillSlowly(CodeBits b, int n);
 
  private:
   static constexpr size_t kWindowBytes = 4096;
 
-  static uint64_t FromLittleEndian(uint64_t word) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return __builtin_bswap64(word);
-#else
-    return word;
-#endif
-  }
+  SubBlockReader& in_;
+  uint8_t window_[kWindowBytes];
+};
 
-  // Moves the bytes left in the window to its front and appends the next
-  // sub-block bytes, as many as fit.
-  void Refill() {
-    const size_t left = static_cast<size_t>(end_ - next_);
-    std::memmove(window_, next_, left);
+// Makes at least n bits (n <= 32) available in b.
+inline void Fill(CodeWindow& window, CodeBits& b, int n) {
+  if (b.end - b.next >= 8) {
+    // The bits above the whole bytes taken are the next bytes' bits; the
+    // next load ORs the same values into the same places.
+    uint64_t word;
+    std::memcpy(&word, b.next, 8);
+    b.bits |= FromLittleEndian(word) << b.count;
+    b.next += (63 - b.count) >> 3;
+    b.count |= 56;
+    return;
+  }
+  b = window.FillSlowly(b, n);
+}
+
+inline uint32_t Take(CodeBits& b, int width) {
+  const uint32_t code = static_cast<uint32_t>(b.bits & ((uint64_t{1} << width) - 1));
+  b.bits >>= width;
+  b.count -= width;
+  return code;
+}
+
+CodeBits CodeWindow::FillSlowly(CodeBits b, int n) {
+  if (!in_.terminated && !in_.truncated) {
+    const size_t left = static_cast<size_t>(b.end - b.next);
+    if (left > 0) std::memmove(window_, b.next, left);  // none at the start, when both are null
     uint8_t* to = window_ + left;
     uint8_t* const window_end = window_ + kWindowBytes;
     while (to < window_end) {
@@ -70,41 +86,32 @@ class CodeReader {
         *to++ = byte;
         continue;
       }
-      size_t n = static_cast<size_t>(window_end - to);
-      if (in_.block_left < n) n = in_.block_left;
-      if (in_.size - in_.position < n) n = in_.size - in_.position;
-      if (n == 0) {
+      size_t take = static_cast<size_t>(window_end - to);
+      if (in_.block_left < take) take = in_.block_left;
+      if (in_.size - in_.position < take) take = in_.size - in_.position;
+      if (take == 0) {
         in_.truncated = true;
         in_.block_left = 0;
         break;
       }
-      std::memcpy(to, in_.data + in_.position, n);
-      to += n;
-      in_.position += n;
-      in_.block_left -= n;
+      std::memcpy(to, in_.data + in_.position, take);
+      to += take;
+      in_.position += take;
+      in_.block_left -= take;
     }
-    next_ = window_;
-    end_ = to;
+    b.next = window_;
+    b.end = to;
   }
-
-  bool FillSlowly(int n) {
-    if (!in_.terminated && !in_.truncated) Refill();
-    if (end_ - next_ >= 8) return Fill(n);
-    while (count_ < n) {
-      if (next_ == end_) return false;
-      bits_ |= uint64_t{*next_++} << count_;
-      count_ += 8;
-    }
-    return true;
+  if (b.end - b.next >= 8) {
+    Fill(*this, b, n);
+    return b;
   }
-
-  SubBlockReader& in_;
-  uint8_t window_[kWindowBytes];
-  const uint8_t* next_ = window_;
-  const uint8_t* end_ = window_;
-  uint64_t bits_ = 0;
-  int count_ = 0;
-};
+  while (b.count < n && b.next != b.end) {
+    b.bits |= uint64_t{*b.next++} << b.count;
+    b.count += 8;
+  }
+  return b;
+}
 
 // Every string in the table is a stretch of bytes already written: a new
 // code's string is the previous code's output plus the byte that follows it,
@@ -174,7 +181,8 @@ LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t
   table[end] = Entry{0, 0};
   const size_t wide_until = capacity > kRoomForAnyString ? capacity - kRoomForAnyString : 0;
   size_t at = 0;
-  CodeReader codes(in);
+  CodeWindow window(in);
+  CodeBits codes;
 
   for (;;) {
     // Start of the data or after a clear code.
@@ -183,11 +191,14 @@ LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t
     uint32_t width_limit = 1u << width;
     uint32_t code;
     do {
-      if (codes.count() < width && !codes.Fill(width)) {
-        *written = at;
-        return LzwStop::kDataEnd;
+      if (codes.count < width) {
+        Fill(window, codes, width);
+        if (codes.count < width) {
+          *written = at;
+          return LzwStop::kDataEnd;
+        }
       }
-      code = codes.Take(width);
+      code = Take(codes, width);
     } while (code == clear);
     if (code == end) {
       *written = at;
@@ -206,11 +217,14 @@ LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t
     }
 
     for (;;) {
-      if (codes.count() < width && !codes.Fill(width)) {
-        *written = at;
-        return LzwStop::kDataEnd;
+      if (codes.count < width) {
+        Fill(window, codes, width);
+        if (codes.count < width) {
+          *written = at;
+          return LzwStop::kDataEnd;
+        }
       }
-      code = codes.Take(width);
+      code = Take(codes, width);
 
       Entry e{0, 0};
       if (code < next && (e = table[code]).length != 0 && at <= wide_until) {
