@@ -6,8 +6,8 @@
 // - stb_image where it reads the format (BMP, JPEG; it has no PCX), asked
 //   for three channels;
 // - for JPEG, a bare libjpeg-turbo loop: the library's default output, one
-//   scan line at a time, straight into the rows of a picture buffer. The
-//   difference to ours is our overhead.
+//   scan line at a time, straight into the rows of a fresh picture buffer.
+//   The difference to ours is our overhead.
 // Ours decodes into a fresh picture every iteration, as the preview gets one
 // for each file, and memcpy copies into fresh memory the same way. Items are
 // pixels, so the rates compare directly. Ours and memcpy also count the
@@ -105,7 +105,7 @@ struct BareJpeg {
 }
 
 // The whole of a decode with libjpeg's defaults; false on a library error.
-bool DecodeBare(BareJpeg* j, const Bytes& file, Bytes* rows) {
+bool DecodeBare(BareJpeg* j, const Bytes& file, picture::PixelBytes* rows) {
   j->info.err = jpeg_std_error(&j->error);
   j->error.error_exit = JumpBack;
   if (setjmp(j->jump)) {
@@ -129,8 +129,8 @@ bool DecodeBare(BareJpeg* j, const Bytes& file, Bytes* rows) {
 
 void BareLibjpeg(benchmark::State& state, const Sample* s) {
   BareJpeg j;
-  Bytes rows;
   for (auto _ : state) {
+    picture::PixelBytes rows;  // fresh, as ours decodes into a fresh picture
     if (!DecodeBare(&j, s->bytes, &rows)) {
       state.SkipWithError("libjpeg failed");
       return;

@@ -90,7 +90,7 @@ END {
 
   print "## JPEG: ours against a bare libjpeg-turbo loop and stb_image"
   print ""
-  print "The bare loop: libjpeg's default output, one scan line at a time into the rows of one buffer. Goal: our overhead within 3 %."
+  print "The bare loop: libjpeg's default output, one scan line at a time into the rows of a fresh buffer, as ours decodes into a fresh picture. Goal: our overhead within 3 %."
   print ""
   header = "| file | ours ms | bare libjpeg ms | stb_image ms | our overhead | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"
