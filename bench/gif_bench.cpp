@@ -2,8 +2,11 @@
 // in memory: giflib (DGifSlurp: every image's palette indexes, as ours
 // gives them) and stb_image (every frame composed into RGBA). Each
 // iteration decodes the whole file, all its images; items are pixels
-// decoded, so the rates compare directly. Compose/ours is our compositor's
-// full step per frame of the animation (decode, save, restore, draw).
+// decoded, so the rates compare directly. Compose/ours composes every frame
+// of the animation on a canvas of the screen's size (decode, save, restore,
+// draw), the player's work for one pass; its items are the images' pixels
+// too, so it compares with the decoders' rates. Every iteration decodes into
+// fresh memory, as the preview gets it for each picture.
 #include <benchmark/benchmark.h>
 
 #include <gif_lib.h>
@@ -44,9 +47,9 @@ GifCounts CountImages(const Bytes& file) {
 }
 
 void Ours(benchmark::State& state, const Bytes& file, GifCounts counts) {
-  gif::GifReader reader;
-  gif::GifImage image;
   for (auto _ : state) {
+    gif::GifReader reader;
+    gif::GifImage image;
     if (!gif::OpenGif(file.data(), file.size(), &reader)) {
       state.SkipWithError("not a GIF");
       return;
@@ -104,21 +107,24 @@ void StbImage(benchmark::State& state, const Bytes& file, GifCounts counts) {
   state.SetItemsProcessed(state.iterations() * counts.pixels);
 }
 
-// One composition step per iteration, round and round the animation.
-void Compose(benchmark::State& state, const Bytes& file) {
-  gif::GifReader reader;
-  if (!gif::OpenGif(file.data(), file.size(), &reader)) {
-    state.SkipWithError("not a GIF");
-    return;
+// Every frame of one pass composed per iteration, on a fresh canvas.
+void Compose(benchmark::State& state, const Bytes& file, GifCounts counts) {
+  for (auto _ : state) {
+    gif::GifReader reader;
+    if (!gif::OpenGif(file.data(), file.size(), &reader)) {
+      state.SkipWithError("not a GIF");
+      return;
+    }
+    const int width = reader.header.screen_width, height = reader.header.screen_height;
+    std::vector<uint8_t> bits(gif::CanvasByteCount(width, height));
+    const gif::CanvasView canvas{bits.data(), width, height};
+    gif::FillCanvasWhite(canvas);
+    gif::Compositor compositor;
+    gif::StartCompositor(&compositor);
+    for (int i = 0; i < counts.images; ++i) benchmark::DoNotOptimize(gif::ComposeNextFrame(reader, compositor, canvas));
+    benchmark::DoNotOptimize(bits.data());
   }
-  const int width = reader.header.screen_width, height = reader.header.screen_height;
-  std::vector<uint8_t> bits(gif::CanvasByteCount(width, height));
-  const gif::CanvasView canvas{bits.data(), width, height};
-  gif::FillCanvasWhite(canvas);
-  gif::Compositor compositor;
-  gif::StartCompositor(&compositor);
-  for (auto _ : state) benchmark::DoNotOptimize(gif::ComposeNextFrame(reader, compositor, canvas));
-  state.SetItemsProcessed(state.iterations() * int64_t{width} * height);
+  state.SetItemsProcessed(state.iterations() * counts.pixels);
 }
 
 }  // namespace
@@ -126,16 +132,18 @@ void Compose(benchmark::State& state, const Bytes& file) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   static Bytes files[3];
+  GifCounts animation_counts;
   for (int i = 0; i < 3; ++i) {
     files[i] = bench::ReadPicture(kFiles[i]);
     if (files[i].empty()) return 1;
     const GifCounts counts = CountImages(files[i]);
+    if (i == 2) animation_counts = counts;
     const std::string name = kFiles[i];
     benchmark::RegisterBenchmark(("gif/ours/" + name).c_str(), Ours, files[i], counts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("gif/giflib/" + name).c_str(), Giflib, files[i], counts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("gif/stb_image/" + name).c_str(), StbImage, files[i], counts)->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("compose/ours/animation.gif", Compose, files[2])->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("compose/ours/animation.gif", Compose, files[2], animation_counts)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

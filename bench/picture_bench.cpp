@@ -1,18 +1,19 @@
 // Still-picture decoding, ours against the limits and the peers on the same
 // files held in memory:
-// - memcpy: copying as many bytes as the decoded picture holds, between two
-//   buffers kept from one iteration to the next: no decoder that writes its
+// - memcpy: copying as many bytes as the decoded picture holds from a buffer
+//   kept between iterations into fresh memory: no decoder that writes its
 //   picture can be faster;
 // - stb_image where it reads the format (BMP, JPEG; it has no PCX), asked
 //   for three channels;
 // - for JPEG, a bare libjpeg-turbo loop: the library's default output, one
-//   scan line at a time, straight into the rows of a picture buffer. The
-//   difference to ours is our overhead.
-// Ours decodes into the same picture every iteration, as the limits do.
-// Items are pixels, so the rates compare directly. Ours and memcpy also
-// count the decoded picture's bytes: three a pixel for BMP and JPEG, one
-// (an index) for PCX, whose memcpy therefore copies a third as much for the
-// same number of pixels.
+//   scan line at a time, straight into the rows of a fresh picture buffer.
+//   The difference to ours is our overhead.
+// Ours decodes into a fresh picture every iteration, as the preview gets one
+// for each file, and memcpy copies into fresh memory the same way. Items are
+// pixels, so the rates compare directly. Ours and memcpy also count the
+// decoded picture's bytes: three a pixel for 24- and 32-bit BMP and JPEG,
+// one (an index) for 8-bit BMP and PCX, whose memcpy therefore copies a
+// third as much for the same number of pixels.
 #include <benchmark/benchmark.h>
 
 #include <stb/stb_image.h>
@@ -53,8 +54,8 @@ int64_t DecodedBytes(const Sample& s) { return static_cast<int64_t>(s.decoded.pi
 
 void Ours(benchmark::State& state, const Sample* s) {
   const picture::PictureKind kind = picture::RecognizePicture(s->bytes.data(), s->bytes.size());
-  picture::Picture decoded;
   for (auto _ : state) {
+    picture::Picture decoded;
     if (!picture::DecodeStillPicture(kind, s->bytes.data(), s->bytes.size(), &decoded)) {
       state.SkipWithError("no picture");
       return;
@@ -67,8 +68,9 @@ void Ours(benchmark::State& state, const Sample* s) {
 
 void Memcpy(benchmark::State& state, const Sample* s) {
   const size_t n = s->decoded.pixels.size();
-  Bytes from(s->decoded.pixels.begin(), s->decoded.pixels.end()), to(n);
+  const Bytes from(s->decoded.pixels.begin(), s->decoded.pixels.end());
   for (auto _ : state) {
+    picture::PixelBytes to(n);
     std::memcpy(to.data(), from.data(), n);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
@@ -103,7 +105,7 @@ struct BareJpeg {
 }
 
 // The whole of a decode with libjpeg's defaults; false on a library error.
-bool DecodeBare(BareJpeg* j, const Bytes& file, Bytes* rows) {
+bool DecodeBare(BareJpeg* j, const Bytes& file, picture::PixelBytes* rows) {
   j->info.err = jpeg_std_error(&j->error);
   j->error.error_exit = JumpBack;
   if (setjmp(j->jump)) {
@@ -127,8 +129,8 @@ bool DecodeBare(BareJpeg* j, const Bytes& file, Bytes* rows) {
 
 void BareLibjpeg(benchmark::State& state, const Sample* s) {
   BareJpeg j;
-  Bytes rows;
   for (auto _ : state) {
+    picture::PixelBytes rows;  // fresh, as ours decodes into a fresh picture
     if (!DecodeBare(&j, s->bytes, &rows)) {
       state.SkipWithError("libjpeg failed");
       return;

@@ -46,29 +46,33 @@ END {
 
   print "## GIF: ours against giflib and stb_image"
   print ""
-  print "Whole file decoded from memory, every image; Mpx/s of CPU time. Goal: ours at least 1.5× giflib on every file."
+  print "Whole file decoded from memory into fresh memory, every image; Mpx/s of CPU time. The last row composes every frame of animation.gif on a canvas of its screen's size, as the player does (restore, decode, save, draw), against the same decoders' plain decoding. No faster GIF decoder is packaged in Debian to run beside them. Goals: ours against giflib."
   print ""
-  header = "| file | ours Mpx/s | giflib | stb_image | ours vs giflib | ours vs stb_image | goal |"
+  header = "| what | ours Mpx/s | giflib | stb_image | ours vs giflib | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"
   if (before) { header = header " before Mpx/s | before vs giflib |"; rule = rule "---|---|" }
   print header; print rule
-  for (i = 1; i <= 3; i++) {
-    f = gifs[i]; o = "ours/gif/ours/" f; g = "peer/gif/giflib/" f; s = "peer/gif/stb_image/" f
-    line = "| " f " | " mpx(o) " | " mpx(g) " | " mpx(s) " | " speedup(o, g) " | " speedup(o, s) " | " \
-           verdict(has(o) && has(g) && best[g] / best[o] >= 1.5) " |"
-    if (before) line = line " " mpx("before/gif/ours/" f) " | " speedup("before/gif/ours/" f, g) " |"
+  split("still.gif interlaced.gif animation.gif animation.gif", gif_files, " ")
+  split("gif gif gif compose", gif_areas, " ")
+  split("2.7 2.7 3.5 3.3", gif_goals, " ")
+  split("still.gif, indexes out|interlaced.gif, indexes out|animation.gif, indexes out|animation.gif, every frame composed", gif_names, "|")
+  for (i = 1; i <= 4; i++) {
+    f = gif_files[i]; o = "ours/" gif_areas[i] "/ours/" f; g = "peer/gif/giflib/" f; s = "peer/gif/stb_image/" f
+    line = "| " gif_names[i] " | " mpx(o) " | " mpx(g) " | " mpx(s) " | " speedup(o, g) " | " speedup(o, s) " | ≥ " \
+           gif_goals[i] "× " verdict(has(o) && has(g) && best[g] / best[o] >= gif_goals[i]) " |"
+    if (before) line = line " " mpx("before/" gif_areas[i] "/ours/" f) " | " speedup("before/" gif_areas[i] "/ours/" f, g) " |"
     print line
   }
   print ""
   c = "ours/compose/ours/animation.gif"
-  line = "Our compositor's full step (restore, decode, save, draw) per frame of animation.gif: " ms(c) " ms"
+  line = "One pass of animation.gif composed: " ms(c) " ms"
   if (before) line = line " (before: " ms("before/compose/ours/animation.gif") " ms)"
   print line "."
   print ""
 
   print "## BMP and PCX: ours against memcpy and stb_image"
   print ""
-  print "memcpy copies as many bytes as the decoded picture holds, between two buffers kept from round to round; ours decodes into a picture kept the same way. The decoded BMP is three bytes a pixel (36 MB for these 4000 × 3000 files), the decoded PCX one, an index (12 MB): PCX's memcpy copies a third as much, so compare each file with its own memcpy, not across files. Goal: ours at least 50 % of memcpy's speed."
+  print "memcpy copies as many bytes as the decoded picture holds into fresh memory; ours decodes into a fresh picture, as the preview gets one for each file. The decoded 24- and 32-bit BMPs are three bytes a pixel (36 MB for these 4000 × 3000 files); the 8-bit BMP and the PCX stay palette pictures, an index a pixel (12 MB): their memcpy copies a third as much, so compare each file with its own memcpy, not across files. Goal: ours at least 50 % of memcpy's speed; the 8-bit BMP no slower than copying its rows (95 % or more, for the noise of a shared machine)."
   print ""
   header = "| file | ours ms | memcpy ms | stb_image ms | ours at % of memcpy | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"
@@ -78,7 +82,7 @@ END {
     f = i <= 3 ? bmps[i] : "pcx8.pcx"; area = i <= 3 ? "bmp" : "pcx"
     o = "ours/" area "/ours/" f; m = "peer/" area "/memcpy/" f; s = "peer/" area "/stb_image/" f
     line = "| " f " | " ms(o) " | " ms(m) " | " (has(s) ? ms(s) : "reads no PCX") " | " share(o, m) " | " \
-           speedup(o, s) " | " verdict(has(o) && has(m) && best[m] / best[o] >= 0.5) " |"
+           speedup(o, s) " | " verdict(has(o) && has(m) && best[m] / best[o] >= (f == "bmp8.bmp" ? 0.95 : 0.5)) " |"
     if (before) line = line " " ms("before/" area "/ours/" f) " | " share("before/" area "/ours/" f, m) " |"
     print line
   }
@@ -86,7 +90,7 @@ END {
 
   print "## JPEG: ours against a bare libjpeg-turbo loop and stb_image"
   print ""
-  print "The bare loop: libjpeg's default output, one scan line at a time into the rows of one buffer. Goal: our overhead within 3 %."
+  print "The bare loop: libjpeg's default output, one scan line at a time into the rows of a fresh buffer, as ours decodes into a fresh picture. Goal: our overhead within 3 %."
   print ""
   header = "| file | ours ms | bare libjpeg ms | stb_image ms | our overhead | ours vs stb_image | goal |"
   rule = "|---|---|---|---|---|---|---|"
@@ -113,12 +117,18 @@ END {
        "repaint_big.repaint_best_ms", "baseline/repaint_small.repaint_best_ms", 0, "")
   wine("The same repaint, median of the repaints (ms)", \
        "repaint_big.repaint_median_ms", "baseline/repaint_small.repaint_median_ms", 0, "")
-  wine("CPU time per second while a 10 frames-per-second GIF plays (ms/s); baseline: the same window idle", \
+  wine("CPU time per second while a 10 frames-per-second GIF plays (ms/s), the process's own times; baseline: the same window idle", \
        "gif.cpu_ms_per_s", "baseline/gif.cpu_ms_per_s", 0, "")
+  wine("The same read from outside the process (ms/s): the run time of the Wine process's threads (perf stat task-clock, else /proc)", \
+       "gif.outside_cpu_ms_per_s", "baseline/gif.outside_cpu_ms_per_s", 0, "")
   print ""
-  r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"
+  r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"; gb = "baseline/gif.cpu_ms_per_s"
+  go = "ours/gif.outside_cpu_ms_per_s"; gob = "baseline/gif.outside_cpu_ms_per_s"
   print "Goals: repaint under 2 ms: " (has(r) ? verdict(best[r] < 2) : "–") \
-        "; GIF under 1 % of a core (10 ms/s): " (has(g) ? verdict(best[g] < 10) : "–") "."
+        "; GIF at most 2 ms/s above the idle window, own times: " \
+        (has(g) && has(gb) ? sprintf("%+.1f ms/s ", best[g] - best[gb]) verdict(best[g] - best[gb] <= 2) : "–") \
+        "; read from outside: " \
+        (has(go) && has(gob) ? sprintf("%+.1f ms/s ", best[go] - best[gob]) verdict(best[go] - best[gob] <= 2) : "–") "."
 }
 
 # A chart row: the file's Mpx/s per decoder, "?" where a decoder has none.

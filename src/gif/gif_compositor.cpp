@@ -26,25 +26,32 @@ CanvasRect Clip(int left, int top, int width, int height, CanvasView canvas) {
   return CanvasRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Pixels are looked up as whole 4-byte values and stored one per step; a
+// frame without transparency takes a loop without the per-pixel test.
 void DrawImageAt(const GifImage& image, CanvasView canvas, int left, int top, bool masked) {
   const CanvasRect r = Clip(left, top, image.width, image.height, canvas);
-  uint8_t bgrx[256][4];
+  uint32_t bgrx[256];
   bool keep_canvas[256];
   for (int i = 0; i < 256; ++i) {
     const Rgb c = image.colors.colors[i];
-    bgrx[i][0] = c.b;
-    bgrx[i][1] = c.g;
-    bgrx[i][2] = c.r;
-    bgrx[i][3] = 0;
+    const uint8_t bytes[kPixelBytes] = {c.b, c.g, c.r, 0};
+    std::memcpy(&bgrx[i], bytes, kPixelBytes);
     keep_canvas[i] = masked && c == image.transparent_color;
   }
   for (int y = r.top; y < r.top + r.height; ++y) {
     const int image_y = y - top;
     const int x_end = std::min(r.left + r.width, left + DecodedColumns(image, image_y));
-    const uint8_t* source = image.pixels.data() + static_cast<size_t>(image_y) * static_cast<size_t>(image.width);
-    for (int x = r.left; x < x_end; ++x) {
-      const uint8_t index = source[x - left];
-      if (!keep_canvas[index]) std::memcpy(PixelAt(canvas, x, y), bgrx[index], kPixelBytes);
+    if (x_end <= r.left) continue;
+    const uint8_t* source = image.pixels.data() + static_cast<size_t>(image_y) * static_cast<size_t>(image.width) +
+                            (r.left - left);
+    uint8_t* target = PixelAt(canvas, r.left, y);
+    const int n = x_end - r.left;
+    if (!masked) {
+      for (int i = 0; i < n; ++i) std::memcpy(target + i * kPixelBytes, &bgrx[source[i]], kPixelBytes);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (!keep_canvas[source[i]]) std::memcpy(target + i * kPixelBytes, &bgrx[source[i]], kPixelBytes);
     }
   }
 }

@@ -42,6 +42,7 @@ bool OpenGif(const uint8_t* bytes, size_t size, GifReader* reader) {
   reader->data.assign(bytes + header.data_offset, bytes + size);
   reader->position = 0;
   reader->control = GraphicControl{};
+  reader->passes = 0;
   return true;
 }
 
@@ -64,6 +65,7 @@ bool ReadNextImage(GifReader& r, GifImage* image) {
       }
     } else if (block == kTrailer || block == 0) {
       r.position = 0;
+      ++r.passes;
       if (++wraps == 2) return false;
     } else {
       break;  // not a block we know: the same as running past the end

@@ -16,6 +16,9 @@ struct GifReader {
   std::vector<uint8_t> data;  // the bytes after the header and global table
   size_t position = 0;        // next block to read in data
   GraphicControl control;     // from the last graphic control extension read
+  // How often reading went back to the start at a trailer (or zero byte):
+  // each new value begins another pass over the images.
+  unsigned passes = 0;
 };
 
 // Checks the header (see ReadGifHeader) and keeps a copy of the blocks, with

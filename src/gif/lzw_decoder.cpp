@@ -9,146 +9,258 @@ namespace {
 constexpr int kMaxCodes = 4096;
 constexpr int kMaxWidth = 12;
 
-// Codes come from the sub-blocks least significant bit first. Inside a
-// sub-block with 8 bytes or more left, one unaligned 64-bit load brings in
-// the bytes for several codes at once; near a sub-block's end the bytes come
-// one at a time across the length byte.
-class CodeReader {
- public:
-  explicit CodeReader(SubBlockReader& in) : in_(in) {}
-
-  // Makes at least n bits (n <= 32) available; false when the stream ends
-  // first.
-  bool Fill(int n) {
-    if (in_.block_left >= 8 && in_.size - in_.position >= 8) {
-      const int take = (63 - count_) >> 3;  // whole bytes that fit; at least 4
-      uint64_t word;
-      std::memcpy(&word, in_.data + in_.position, 8);
-      word = FromLittleEndian(word) & ((uint64_t{1} << (8 * take)) - 1);
-      bits_ |= word << count_;
-      count_ += 8 * take;
-      in_.position += static_cast<size_t>(take);
-      in_.block_left -= static_cast<size_t>(take);
-      return true;
-    }
-    while (count_ < n) {
-      uint8_t byte;
-      if (!NextSubBlockByte(in_, &byte)) return false;
-      bits_ |= uint64_t{byte} << count_;
-      count_ += 8;
-    }
-    return true;
-  }
-
-  int count() const { return count_; }
-
-  int Take(int width) {
-    const int code = static_cast<int>(bits_ & ((uint64_t{1} << width) - 1));
-    bits_ >>= width;
-    count_ -= width;
-    return code;
-  }
-
- private:
-  static uint64_t FromLittleEndian(uint64_t word) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return __builtin_bswap64(word);
-#else
-    return word;
-#endif
-  }
-
-  SubBlockReader& in_;
-  uint64_t bits_ = 0;
-  int count_ = 0;
+// Codes come from the sub-blocks least significant bit first. The bytes of
+// the sub-blocks are gathered, without their length bytes, into a window of
+// a few kilobytes, so that one unaligned 64-bit load brings in the bits for
+// several codes at once wherever 8 bytes are left in the window; only near
+// the end of the data do bytes come one at a time.
+//
+// The bits in hand and the read position are a small value of their own,
+// passed to the slow path and back by value, so that the decoding loop keeps
+// them in registers.
+struct CodeBits {
+  uint64_t bits = 0;
+  const uint8_t* next = nullptr;  // next byte of the window
+  const uint8_t* end = nullptr;   // end of the window's bytes
+  int count = 0;                  // bits in hand
 };
 
-// Every string in the table is a stretch of the output already written: a
-// new code's string is the previous code's output plus the byte that
-// follows it, the first byte of the current code's output. So an entry is
-// where that stretch starts and how long it is, and writing a string is one
-// copy, front to back, with no walk along prefixes.
+uint64_t FromLittleEndian(uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return __builtin_bswap64(word);
+#else
+  return word;
+#endif
+}
+
+class CodeWindow {
+ public:
+  explicit CodeWindow(SubBlockReader& in) : in_(in) {}
+  CodeWindow(const CodeWindow&) = delete;
+  CodeWindow& operator=(const CodeWindow&) = delete;
+
+  // Near the window's end: moves its last bytes to the front, appends the
+  // next sub-block bytes, then makes at least n bits available. Fewer than n
+  // in the result's count mean the stream ended first.
+  CodeBits FillSlowly(CodeBits b, int n);
+
+ private:
+  static constexpr size_t kWindowBytes = 4096;
+
+  SubBlockReader& in_;
+  uint8_t window_[kWindowBytes];
+};
+
+// Makes at least n bits (n <= 32) available in b.
+inline void Fill(CodeWindow& window, CodeBits& b, int n) {
+  if (b.end - b.next >= 8) {
+    // The bits above the whole bytes taken are the next bytes' bits; the
+    // next load ORs the same values into the same places.
+    uint64_t word;
+    std::memcpy(&word, b.next, 8);
+    b.bits |= FromLittleEndian(word) << b.count;
+    b.next += (63 - b.count) >> 3;
+    b.count |= 56;
+    return;
+  }
+  b = window.FillSlowly(b, n);
+}
+
+inline uint32_t Take(CodeBits& b, int width) {
+  const uint32_t code = static_cast<uint32_t>(b.bits & ((uint64_t{1} << width) - 1));
+  b.bits >>= width;
+  b.count -= width;
+  return code;
+}
+
+CodeBits CodeWindow::FillSlowly(CodeBits b, int n) {
+  if (!in_.terminated && !in_.truncated) {
+    const size_t left = static_cast<size_t>(b.end - b.next);
+    if (left > 0) std::memmove(window_, b.next, left);  // none at the start, when both are null
+    uint8_t* to = window_ + left;
+    uint8_t* const window_end = window_ + kWindowBytes;
+    while (to < window_end) {
+      if (in_.block_left == 0) {
+        uint8_t byte;
+        if (!NextSubBlockByte(in_, &byte)) break;  // reads the length byte, then one byte
+        *to++ = byte;
+        continue;
+      }
+      size_t take = static_cast<size_t>(window_end - to);
+      if (in_.block_left < take) take = in_.block_left;
+      if (in_.size - in_.position < take) take = in_.size - in_.position;
+      if (take == 0) {
+        in_.truncated = true;
+        in_.block_left = 0;
+        break;
+      }
+      std::memcpy(to, in_.data + in_.position, take);
+      to += take;
+      in_.position += take;
+      in_.block_left -= take;
+    }
+    b.next = window_;
+    b.end = to;
+  }
+  if (b.end - b.next >= 8) {
+    Fill(*this, b, n);
+    return b;
+  }
+  while (b.count < n && b.next != b.end) {
+    b.bits |= uint64_t{*b.next++} << b.count;
+    b.count += 8;
+  }
+  return b;
+}
+
+// Every string in the table is a stretch of bytes already written: a new
+// code's string is the previous code's output plus the byte that follows it,
+// the first byte of the current code's output. So an entry is where that
+// stretch starts and how long it is, and writing a string is one copy, front
+// to back, with no walk along prefixes. The roots are entries too, pointing
+// into a row of all byte values instead of the output, so that a root and a
+// string take the same path. The clear and end codes have length 0.
 struct Entry {
   uint32_t position;
   uint32_t length;
 };
 
-// Copies n bytes from out[from] to out[to], from < to, front to back: where
-// the two overlap (the code that is being defined, to - from < n), the bytes
-// come out repeated, as LZW wants. 8 bytes a step when the source lies that
-// far behind and the buffer has room for the last step's spill; the spill is
-// overwritten by the next string or lies past the decoded pixels.
-inline void CopyString(uint8_t* out, size_t from, size_t to, size_t n, size_t capacity) {
-  if (to - from >= 8 && ((n + 7) & ~size_t{7}) <= capacity - to) {
-    for (size_t i = 0; i < n; i += 8) std::memcpy(out + to + i, out + from + i, 8);
-    return;
+// Every byte value at its own index, then room for an 8-byte copy from the
+// last one.
+struct RootBytes {
+  uint8_t values[256 + 8];
+  constexpr RootBytes() : values() {
+    for (int i = 0; i < 256; ++i) values[i] = static_cast<uint8_t>(i);
   }
-  for (size_t i = 0; i < n; ++i) out[to + i] = out[from + i];
+};
+constexpr RootBytes kRoots;
+
+// No string is longer than the table has entries; with this much room left
+// after it, a string is copied 8 bytes a step without looking at the room.
+constexpr size_t kRoomForAnyString = kMaxCodes + 8;
+
+// Copies n bytes (n >= 1) from from to to, 8 bytes a step, spilling up to 7
+// bytes past n (which the next string overwrites, or which lie past the
+// decoded pixels). Every step must read bytes written before it: the
+// source lies at least n bytes behind (a defined code's string ends before
+// the current output starts), and for n > 8 that is at least 8.
+inline void CopyWide(const uint8_t* from, uint8_t* to, size_t n) {
+  size_t i = 0;
+  do {
+    uint64_t eight;  // through a register: the two stretches may overlap past n
+    std::memcpy(&eight, from + i, 8);
+    std::memcpy(to + i, &eight, 8);
+    i += 8;
+  } while (i < n);
+}
+
+// The same copy one byte a step: for the code being defined right now,
+// whose string overlaps its own output and comes out repeated as LZW wants,
+// and for strings near the buffer's end.
+inline void CopyBytes(const uint8_t* from, uint8_t* to, size_t n) {
+  for (size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
 // Decodes into capacity bytes at out, in coded order. *written says how many
 // were decoded; bytes past them may hold scratch values.
+//
+// After a clear code (and at the start) the first code has no string to
+// extend and defines nothing; it is read apart, so that the loop for all
+// other codes always has a previous string and adds an entry for every code.
 LzwStop DecodeLinear(int min_code_size, SubBlockReader& in, uint8_t* out, size_t capacity, size_t* written) {
   *written = 0;
   if (capacity == 0) return LzwStop::kImageFull;
-  Entry table[kMaxCodes];
-  const int clear = 1 << min_code_size;
-  const int end = clear + 1;
-  int next = clear + 2;
-  int width = min_code_size + 1;
-  int previous = -1;  // no string to extend: at the start and after a clear
-  size_t previous_at = 0, previous_length = 0;
+  // One entry more than codes: once the table is full, the entry that would
+  // come next is written there and never read, which keeps the loop free of
+  // a test for a full table.
+  Entry table[kMaxCodes + 1];
+  const uint32_t clear = 1u << min_code_size;
+  const uint32_t end = clear + 1;
+  for (uint32_t i = 0; i < clear; ++i) table[i] = Entry{i, 1};
+  table[clear] = Entry{0, 0};
+  table[end] = Entry{0, 0};
+  const size_t wide_until = capacity > kRoomForAnyString ? capacity - kRoomForAnyString : 0;
   size_t at = 0;
-  CodeReader codes(in);
+  CodeWindow window(in);
+  CodeBits codes;
 
   for (;;) {
-    if (codes.count() < width && !codes.Fill(width)) {
-      *written = at;
-      return LzwStop::kDataEnd;
-    }
-    const int code = codes.Take(width);
-
-    if (code == clear) {
-      next = clear + 2;
-      width = min_code_size + 1;
-      previous = -1;
-      continue;
-    }
+    // Start of the data or after a clear code.
+    uint32_t next = clear + 2;
+    int width = min_code_size + 1;
+    uint32_t width_limit = 1u << width;
+    uint32_t code;
+    do {
+      if (codes.count < width) {
+        Fill(window, codes, width);
+        if (codes.count < width) {
+          *written = at;
+          return LzwStop::kDataEnd;
+        }
+      }
+      code = Take(codes, width);
+    } while (code == clear);
     if (code == end) {
       *written = at;
       return LzwStop::kEndCode;
     }
-    if (code > next || (code == next && previous < 0)) {
+    if (code > end) {  // no entry is defined yet
       *written = at;
       return LzwStop::kBadData;
     }
-
-    if (previous >= 0 && next < kMaxCodes) {
-      // code == next names the string being defined right now: it is the
-      // previous string plus its own first byte, which the copy below
-      // produces by overlapping.
-      table[next] = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
-      ++next;
-      if (next == (1 << width) && width < kMaxWidth) ++width;
-    }
-
-    size_t length;
-    if (code < clear) {
-      out[at] = static_cast<uint8_t>(code);
-      length = 1;
-    } else {
-      length = table[code].length;
-      const size_t room = capacity - at;
-      CopyString(out, table[code].position, at, length < room ? length : room, capacity);
-    }
-    previous_at = at;
-    previous_length = length;
-    previous = code;
-    if (length >= capacity - at) {
+    out[at] = static_cast<uint8_t>(code);
+    size_t previous_at = at;
+    size_t previous_length = 1;
+    if (++at == capacity) {
       *written = capacity;
       return LzwStop::kImageFull;
     }
-    at += length;
+
+    for (;;) {
+      if (codes.count < width) {
+        Fill(window, codes, width);
+        if (codes.count < width) {
+          *written = at;
+          return LzwStop::kDataEnd;
+        }
+      }
+      code = Take(codes, width);
+
+      Entry e{0, 0};
+      if (code < next && (e = table[code]).length != 0 && at <= wide_until) {
+        CopyWide((code < clear ? kRoots.values : out) + e.position, out + at, e.length);
+      } else {
+        if (code == clear) break;
+        if (code == end) {
+          *written = at;
+          return LzwStop::kEndCode;
+        }
+        if (code > next) {  // a code not defined yet
+          *written = at;
+          return LzwStop::kBadData;
+        }
+        // code == next names the string being defined right now: the
+        // previous string plus its own first byte. (With a full table, next
+        // is 4096 and no code reaches it.)
+        if (code == next) e = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
+        const size_t room = capacity - at;
+        CopyBytes((code < clear ? kRoots.values : out) + e.position, out + at, e.length < room ? e.length : room);
+        if (e.length >= room) {
+          *written = capacity;
+          return LzwStop::kImageFull;
+        }
+      }
+
+      table[next] = Entry{static_cast<uint32_t>(previous_at), static_cast<uint32_t>(previous_length + 1)};
+      next += next < kMaxCodes;
+      if (next == width_limit && width < kMaxWidth) {
+        ++width;
+        width_limit <<= 1;
+      }
+      previous_at = at;
+      previous_length = e.length;
+      at += e.length;
+    }
   }
 }
 }  // namespace

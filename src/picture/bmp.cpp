@@ -77,85 +77,36 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
   return true;
 }
 
-// Colours of the table as blue, green, red and a zero byte, one 32-bit
-// word each; unused entries stay black.
-struct ColourTable {
-  uint8_t bgrx[kMaxColourTableEntries][4] = {};
-};
-
-void ReadColourTable(const uint8_t* data, const BmpLayout& layout, ColourTable* table) {
+// The colour table as the palette: red, green, blue per entry, where the
+// file stores blue, green, red and a reserved byte. Entries past the table
+// stay black, so indexes the table does not cover show black.
+void ReadPalette(const uint8_t* data, const BmpLayout& layout, std::vector<uint8_t>* palette) {
   const uint8_t* entry = data + layout.table_offset;
   for (size_t i = 0; i < layout.table_entries; ++i, entry += 4) {
-    table->bgrx[i][0] = entry[0];
-    table->bgrx[i][1] = entry[1];
-    table->bgrx[i][2] = entry[2];
+    (*palette)[i * 3] = entry[2];
+    (*palette)[i * 3 + 1] = entry[1];
+    (*palette)[i * 3 + 2] = entry[0];
   }
 }
 
-void PutIndex(const ColourTable& table, unsigned index, uint8_t* dst) {
-  std::memcpy(dst, table.bgrx[index], 3);
+PixelFormat IndexedFormat(unsigned bit_count) {
+  return bit_count == 8 ? PixelFormat::kIndexed8 : bit_count == 4 ? PixelFormat::kIndexed4 : PixelFormat::kIndexed1;
 }
 
-// The colour table once more, each colour already shifted to where it lands
-// in the 12 bytes (one 8-byte and one 4-byte store) that four pixels make:
-// the third pixel's blue and green end the 8 bytes, its red begins the 4.
-// Four pixels are then five look-ups and three ORs; 8-bit rows were bound
-// by the masks and shifts per pixel, not by memory.
-struct PlacedColours {
-  uint64_t first[kMaxColourTableEntries];
-  uint64_t second[kMaxColourTableEntries];
-  uint64_t third[kMaxColourTableEntries];
-  uint32_t third_red[kMaxColourTableEntries];
-  uint32_t fourth[kMaxColourTableEntries];
-};
-
-void PlaceColours(const ColourTable& table, PlacedColours* placed) {
-  for (size_t i = 0; i < kMaxColourTableEntries; ++i) {
-    const uint8_t* c = table.bgrx[i];
-    const uint64_t bgr = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
-    placed->first[i] = bgr;
-    placed->second[i] = bgr << 24;
-    placed->third[i] = bgr << 48;
-    placed->third_red[i] = static_cast<uint32_t>(bgr >> 16);
-    placed->fourth[i] = static_cast<uint32_t>(bgr << 8);
+// Palette pictures keep their rows as stored: each row is one copy (top-down
+// in the picture), the bits past the width in its last byte cleared.
+void CopyIndexedRows(const uint8_t* data, const BmpLayout& layout, Picture* out) {
+  const size_t height = static_cast<size_t>(layout.height);
+  const size_t row_bytes = RowBytes(out->format, static_cast<uint64_t>(layout.width));
+  const unsigned used_bits = static_cast<unsigned>((static_cast<uint64_t>(layout.width) * layout.bit_count) % 8);
+  const uint8_t last_byte_mask = used_bits == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - used_bits));
+  for (size_t stored_row = 0; stored_row < height; ++stored_row) {
+    const size_t y = layout.top_down ? stored_row : height - 1 - stored_row;
+    uint8_t* dst = out->pixels.data() + y * row_bytes;
+    std::memcpy(dst, data + layout.rows_offset + stored_row * layout.stride, row_bytes);
+    dst[row_bytes - 1] &= last_byte_mask;
   }
 }
-
-// The 12 bytes of four pixels; kStreamed: past the cache, where that can
-// be done (see kStreamedPicture).
-template <bool kStreamed>
-void StoreFourPixels(uint8_t* dst, uint64_t first, uint32_t last) {
-#ifdef TARNOVA_BMP_STREAMED_WORDS
-  if (kStreamed) {
-    _mm_stream_si64(reinterpret_cast<long long*>(dst), static_cast<long long>(first));
-    _mm_stream_si32(reinterpret_cast<int*>(dst + 8), static_cast<int>(last));
-    return;
-  }
-#endif
-  std::memcpy(dst, &first, 8);
-  std::memcpy(dst + 8, &last, 4);
-}
-
-// 8-bit rows: four pixels a step as two stores that hold exactly their
-// 12 bytes (the placed colours are byte-order dependent: little-endian
-// only), the last few one by one.
-template <bool kStreamed>
-void LookUpRow(const uint8_t* src, size_t width, const ColourTable& table, const PlacedColours& placed,
-               uint8_t* dst) {
-  size_t x = 0;
-  for (; x + 4 <= width; x += 4, dst += 12) {
-    const uint64_t first = placed.first[src[x]] | placed.second[src[x + 1]] | placed.third[src[x + 2]];
-    const uint32_t last = placed.third_red[src[x + 2]] | placed.fourth[src[x + 3]];
-    StoreFourPixels<kStreamed>(dst, first, last);
-  }
-  for (; x < width; ++x, dst += 3) PutIndex(table, src[x], dst);
-}
-
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || defined(_MSC_VER)
-constexpr bool kLittleEndian = true;
-#else
-constexpr bool kLittleEndian = false;
-#endif
 
 // Writes width three-byte pixels, each taken from the first three of four
 // bytes that pixel(x) points at. Four pixels go as one 8-byte and one 4-byte
@@ -244,53 +195,29 @@ __attribute__((target("sse2"))) void FenceStreamedStores() { _mm_sfence(); }
 #endif
 
 // Decoded pictures above this many bytes are written past the cache where
-// that is done (8- and 32-bit rows): bigger than most last-level caches, so
+// that is done (32-bit rows): bigger than most last-level caches, so
 // that a picture which would still be in the cache for the preview to read
 // is written the ordinary way.
 constexpr size_t kStreamedPicture = size_t{24} << 20;
 
-// placed: for 8-bit rows on a little-endian machine, else null. stream:
-// the picture is bigger than kStreamedPicture.
-void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, const ColourTable& table,
-                const PlacedColours* placed, bool stream, uint8_t* dst) {
-  switch (bit_count) {
-    case 1:
-      for (size_t x = 0; x < width; ++x, dst += 3) {
-        PutIndex(table, (src[x / 8] >> (7 - x % 8)) & 1, dst);
-      }
-      break;
-    case 4:
-      for (size_t x = 0; x < width; ++x, dst += 3) {
-        PutIndex(table, (src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15, dst);
-      }
-      break;
-    case 8:
-      if (placed != nullptr && stream) {
-        LookUpRow<true>(src, width, table, *placed, dst);
-      } else if (placed != nullptr) {
-        LookUpRow<false>(src, width, table, *placed, dst);
-      } else {
-        PutTriples(width, dst, [&](size_t x) { return table.bgrx[src[x]]; });
-      }
-      break;
-    case 24:
-      // Stored rows are already blue, green, red.
-      std::memcpy(dst, src, width * 3);
-      break;
-    case 32: {
-      // The fourth byte (alpha or unused) plays no part.
-      size_t done = 0;
-      static_cast<void>(stream);  // used only where SSSE3 can be
-#ifdef TARNOVA_BMP_SSSE3
-      if (HasSsse3()) {
-        if (stream) done = DropFourthBytesStreamed(src, width, dst);
-        done += DropFourthBytesSsse3(src + 4 * done, width - done, dst + 3 * done);
-      }
-#endif
-      PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
-      break;
-    }
+// 24- and 32-bit rows into three-byte pixels. stream: the picture is
+// bigger than kStreamedPicture.
+void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, bool stream, uint8_t* dst) {
+  if (bit_count == 24) {
+    // Stored rows are already blue, green, red.
+    std::memcpy(dst, src, width * 3);
+    return;
   }
+  // The fourth byte (alpha or unused) plays no part.
+  size_t done = 0;
+  static_cast<void>(stream);  // used only where SSSE3 can be
+#ifdef TARNOVA_BMP_SSSE3
+  if (HasSsse3()) {
+    if (stream) done = DropFourthBytesStreamed(src, width, dst);
+    done += DropFourthBytesSsse3(src + 4 * done, width - done, dst + 3 * done);
+  }
+#endif
+  PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
 }
 
 }  // namespace
@@ -299,19 +226,17 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);
   BmpLayout layout;
   if (data == nullptr || !ReadLayout(data, size, &layout)) return false;
+  if (layout.bit_count <= 8) {
+    if (!ResizePicture(out, layout.width, layout.height, IndexedFormat(layout.bit_count))) return false;
+    ReadPalette(data, layout, &out->palette);
+    CopyIndexedRows(data, layout, out);
+    return true;
+  }
   if (!ResizePicture(out, layout.width, layout.height, PixelFormat::kBgr24)) return false;
 
-  ColourTable table;
-  ReadColourTable(data, layout, &table);
-  PlacedColours placed_storage;
-  const PlacedColours* placed = nullptr;
-  if (layout.bit_count == 8 && kLittleEndian) {
-    PlaceColours(table, &placed_storage);
-    placed = &placed_storage;
-  }
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
-  const bool stream = (layout.bit_count == 8 || layout.bit_count == 32) && out->pixels.size() > kStreamedPicture;
+  const bool stream = layout.bit_count == 32 && out->pixels.size() > kStreamedPicture;
   // Rows are stored bottom-up unless the height is negative. They are read
   // in the order stored: reading the data backwards, row by row, left the
   // hardware's prefetching behind and cost more than writing the picture
@@ -319,7 +244,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   for (size_t stored_row = 0; stored_row < height; ++stored_row) {
     const size_t y = layout.top_down ? stored_row : height - 1 - stored_row;
     const uint8_t* src = data + layout.rows_offset + stored_row * layout.stride;
-    ConvertRow(src, width, layout.bit_count, table, placed, stream, out->pixels.data() + y * width * 3);
+    ConvertRow(src, width, layout.bit_count, stream, out->pixels.data() + y * width * 3);
   }
 #ifdef TARNOVA_BMP_SSSE3
   if (stream) FenceStreamedStores();

@@ -8,8 +8,10 @@
 
 namespace picture {
 
-// Decodes a BMP file into a kBgr24 picture of abs(biWidth) x abs(biHeight),
-// shown top-down whatever order the rows are stored in. Returns false, with
+// Decodes a BMP file into a picture of abs(biWidth) x abs(biHeight), shown
+// top-down whatever order the rows are stored in: 24 and 32 bits into
+// kBgr24; 8, 4 and 1 bits into kIndexed8, kIndexed4 and kIndexed1, the
+// stored indexes and the colour table as the palette. Returns false, with
 // out cleared, for anything else: a header shorter than 40 bytes, another
 // compression or bit count, a colour table of more than 256 entries or past
 // the end of the data, pixel rows starting before the end of the headers and

@@ -18,7 +18,7 @@ bool MakePicture(Picture* picture, int64_t width, int64_t height, PixelFormat fo
   ClearPicture(picture);
   if (width <= 0 || height <= 0) return false;
   if (static_cast<uint64_t>(width) > kMaxPicturePixels / static_cast<uint64_t>(height)) return false;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
+  const size_t count = RowBytes(format, static_cast<uint64_t>(width)) * static_cast<size_t>(height);
   // A picture that does not fit in memory is simply not shown.
   try {
     if (black) {
@@ -26,7 +26,7 @@ bool MakePicture(Picture* picture, int64_t width, int64_t height, PixelFormat fo
     } else {
       picture->pixels.resize(count);
     }
-    if (format == PixelFormat::kIndexed8) picture->palette.assign(kPaletteBytes, 0);
+    if (IsIndexed(format)) picture->palette.assign(kPaletteBytes, 0);
   } catch (const std::bad_alloc&) {
     ClearPicture(picture);
     picture->pixels.shrink_to_fit();

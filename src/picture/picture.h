@@ -1,6 +1,6 @@
 // A decoded still picture as plain pixel data. The preview box turns it into
-// a bitmap of the matching kind (24-bit DIB, 8-bit DIB with palette, or a
-// monochrome bitmap); nothing here knows about Windows.
+// a bitmap of the matching kind (24-bit DIB, 8-, 4- or 1-bit DIB with its
+// palette, or a monochrome bitmap); nothing here knows about Windows.
 #pragma once
 
 #include <cstddef>
@@ -41,16 +41,23 @@ enum class PixelFormat {
   kBgr24,     // 3 bytes per pixel: blue, green, red
   kIndexed8,  // 1 byte per pixel, an index into palette
   kMono,      // 1 byte per pixel: 0 black, 1 white
+  // Palette pictures kept as their files store them (BMP of 4 and 1 bits):
+  kIndexed4,  // 2 pixels per byte, the left one in the high 4 bits; indexes into palette
+  kIndexed1,  // 8 pixels per byte, the leftmost in the highest bit; indexes 0 and 1 into palette
 };
 
-// Rows run top-down and are tightly packed: a row is width pixels with no
-// padding, so pixels holds width * height * BytesPerPixel(format) bytes.
+// Rows run top-down and are tightly packed: a row is RowBytes(format, width)
+// bytes with no padding to any word size, so pixels holds
+// RowBytes(format, width) * height bytes. In the last byte of a kIndexed4 or
+// kIndexed1 row, the bits past the width are 0.
 struct Picture {
   int width = 0;
   int height = 0;
   PixelFormat format = PixelFormat::kBgr24;
   PixelBytes pixels;
-  // kIndexed8 only: 256 triples in the order red, green, blue (768 bytes).
+  // kIndexed8, kIndexed4 and kIndexed1 (IsIndexed): 256 triples in the order
+  // red, green, blue (768 bytes), whatever the format's largest index;
+  // entries the file does not give are black. Empty for the other formats.
   std::vector<uint8_t> palette;
 };
 
@@ -60,8 +67,30 @@ constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
 
 constexpr size_t kPaletteBytes = 256 * 3;
 
-inline size_t BytesPerPixel(PixelFormat format) {
-  return format == PixelFormat::kBgr24 ? 3 : 1;
+inline bool IsIndexed(PixelFormat format) {
+  return format == PixelFormat::kIndexed8 || format == PixelFormat::kIndexed4 || format == PixelFormat::kIndexed1;
+}
+
+// Bits one pixel takes in the rows: 24, 8, 8 (kMono), 4 or 1.
+inline unsigned BitsPerPixel(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::kBgr24:
+      return 24;
+    case PixelFormat::kIndexed4:
+      return 4;
+    case PixelFormat::kIndexed1:
+      return 1;
+    case PixelFormat::kIndexed8:
+    case PixelFormat::kMono:
+      break;
+  }
+  return 8;
+}
+
+// Bytes of one tightly packed row (width at most kMaxPicturePixels, so no
+// overflow).
+inline size_t RowBytes(PixelFormat format, uint64_t width) {
+  return static_cast<size_t>((width * BitsPerPixel(format) + 7) / 8);
 }
 
 // Empties the picture (width and height 0, no pixels, no palette). The
@@ -69,7 +98,7 @@ inline size_t BytesPerPixel(PixelFormat format) {
 void ClearPicture(Picture* picture);
 
 // Makes picture a black width x height picture of the given format (an
-// all-zero palette for kIndexed8). Returns false, with the picture cleared,
+// all-zero palette for the indexed formats). Returns false, with the picture cleared,
 // when a side is not above 0, the size passes kMaxPicturePixels or the memory
 // cannot be had.
 bool AllocatePicture(Picture* picture, int64_t width, int64_t height, PixelFormat format);

@@ -10,23 +10,16 @@ using picture::PixelFormat;
 constexpr DWORD kIconFormatVersion = 0x30000;
 
 // Bytes of one stored row: DIB rows are padded to 4 bytes, the rows of a
-// CreateBitmap bitmap to 2.
-uint64_t RowBytes(PixelFormat format, int width) {
-  switch (format) {
-    case PixelFormat::kBgr24:
-      return (uint64_t(width) * 24 + 31) / 32 * 4;
-    case PixelFormat::kIndexed8:
-      return (uint64_t(width) * 8 + 31) / 32 * 4;
-    case PixelFormat::kMono:
-      return (uint64_t(width) + 15) / 16 * 2;
-  }
-  return 0;
+// CreateBitmap bitmap (monochrome) to 2.
+uint64_t StoredRowBytes(PixelFormat format, int width) {
+  if (format == PixelFormat::kMono) return (uint64_t(width) + 15) / 16 * 2;
+  return (uint64_t(width) * picture::BitsPerPixel(format) + 31) / 32 * 4;
 }
 
 // Copies the picture's tightly packed rows into the padded layout.
 void CopyRows(const picture::Picture& picture, size_t stride, uint8_t* rows) {
   const size_t width = size_t(picture.width);
-  const size_t packed = width * picture::BytesPerPixel(picture.format);
+  const size_t packed = picture::RowBytes(picture.format, width);
   for (size_t y = 0; y < size_t(picture.height); ++y) {
     const uint8_t* source = picture.pixels.data() + y * packed;
     uint8_t* target = rows + y * stride;
@@ -60,11 +53,12 @@ bool PictureBitmap::Assign(picture::Picture&& picture) {
   // The decoders never make more; the sizes below then stay far from any
   // overflow, also with a 32-bit size_t.
   if (uint64_t(picture.width) * uint64_t(picture.height) > picture::kMaxPicturePixels) return false;
-  const size_t packed = size_t(picture.width) * size_t(picture.height) * picture::BytesPerPixel(picture.format);
+  const size_t packed = picture::RowBytes(picture.format, size_t(picture.width)) * size_t(picture.height);
   if (picture.pixels.size() != packed) return false;
-  if (picture.format == PixelFormat::kIndexed8 && picture.palette.size() != picture::kPaletteBytes) return false;
+  const bool indexed = picture::IsIndexed(picture.format);
+  if (indexed && picture.palette.size() != picture::kPaletteBytes) return false;
 
-  const uint64_t stride = RowBytes(picture.format, picture.width);
+  const uint64_t stride = StoredRowBytes(picture.format, picture.width);
   const uint64_t total = stride * uint64_t(picture.height);
   if (picture.format != PixelFormat::kMono && stride * uint64_t(picture.height) == packed) {
     // Rows without padding are DIB rows already: no copy, no second picture
@@ -87,12 +81,15 @@ bool PictureBitmap::Assign(picture::Picture&& picture) {
   h.biWidth = width_;
   h.biHeight = -height_;  // rows stored top-down, as decoded
   h.biPlanes = 1;
-  h.biBitCount = format_ == PixelFormat::kBgr24 ? 24 : format_ == PixelFormat::kIndexed8 ? 8 : 1;
+  h.biBitCount = WORD(format_ == PixelFormat::kMono ? 1 : picture::BitsPerPixel(format_));
   h.biCompression = BI_RGB;
   h.biSizeImage = DWORD(total);
-  if (format_ == PixelFormat::kIndexed8) {
-    h.biClrUsed = 256;
-    for (int i = 0; i < 256; ++i) {
+  if (indexed) {
+    // As many colours as the indexes can name: a 4-bit DIB takes 16, a
+    // 1-bit one 2.
+    const int colours = 1 << h.biBitCount;
+    h.biClrUsed = DWORD(colours);
+    for (int i = 0; i < colours; ++i) {
       dib_.colours[i].rgbRed = picture.palette[i * 3];
       dib_.colours[i].rgbGreen = picture.palette[i * 3 + 1];
       dib_.colours[i].rgbBlue = picture.palette[i * 3 + 2];

@@ -37,8 +37,8 @@ class IconHandle {
 // nothing of it. The caller owns the icon.
 HICON CreateIconFromImage(const picture::IconImage& image);
 
-// A decoded still picture laid out for GDI: 24-bit and 8-bit pictures as
-// top-down DIB rows padded to 4 bytes (8-bit with its 256 colours), a
+// A decoded still picture laid out for GDI: 24-bit and palette pictures as
+// top-down DIB rows padded to 4 bytes (8, 4 or 1 bits with their colours), a
 // monochrome picture as the word-aligned 1-bit rows of a bitmap, set bits
 // white. The rows live in memory of their own, so a picture too large for
 // the memory left is simply not shown.

@@ -141,6 +141,10 @@ class GifPlayerTest : public PreviewBoxTest {
     ShowFile(name);
     UpdateWindow(box_);
   }
+  // What the worker reaches in its own time, awaited (ui_driver.h).
+  bool PumpUntil(const std::function<bool()>& ready, DWORD timeoutMs = 3000) {
+    return ::PumpUntil(window_, ready, timeoutMs);
+  }
   // The threads that came since before, waiting up to a second for at
   // least one to appear.
   std::set<DWORD> NewThreads(const std::set<DWORD>& before) {
@@ -241,7 +245,10 @@ TEST_F(GifPlayerTest, OneImageIsStillUnlessMoreThanTheTrailerFollowsIt) {
     SCOPED_TRACE(c.file);
     const std::set<DWORD> before = ThreadIds();
     ShowAndPaint(c.file);
-    Pump(window_, 150);
+    // A still picture is on the screen with its paint; an animation once its
+    // worker has drawn the first frame.
+    EXPECT_TRUE(PumpUntil([&] { return CompareRegions(GrabScreen(box_), image).empty(); }));
+    if (!c.animated) Pump(window_, 100);  // time in which a worker would have started
     EXPECT_EQ(Without(ThreadIds(), before).size(), c.animated ? 1u : 0u) << "worker threads";
     for (const Source& source : kSources) {
       SCOPED_TRACE(source.name);
@@ -254,7 +261,7 @@ TEST_F(GifPlayerTest, OneImageIsStillUnlessMoreThanTheTrailerFollowsIt) {
       WindowDC dc(box_);
       PatBlt(dc.get(), 21, 18, 12, 10, BLACKNESS);
     }
-    Pump(window_, 150);
+    PumpUntil([&] { return CompareRegions(GrabScreen(box_), image).empty(); });
     EXPECT_EQ(CompareRegions(GrabScreen(box_), image), "") << "drawn again by the worker";
   }
 }
@@ -274,9 +281,9 @@ TEST_F(GifPlayerTest, StillImageLiesAtItsPlaceOnTheScreen) {
 TEST_F(GifPlayerTest, TransparentPartsOfTheFirstImageShowWhite) {
   const double start = NowMs();
   ShowAndPaint("gif/transparent_first.gif");
-  Pump(window_, 150);
   // Left half transparent (its index stands for black), right half red.
   const std::vector<Region> expected = {{{17, 13, 27, 33}, kWhite}, {{27, 13, 37, 33}, kRed}};
+  PumpUntil([&] { return CompareRegions(GrabScreen(box_), expected).empty(); }, 800);
   for (const Source& source : kSources) {
     SCOPED_TRACE(source.name);
     EXPECT_EQ(CompareRegions(source.read(box_), expected), "");
@@ -288,11 +295,13 @@ TEST_F(GifPlayerTest, LargeAnimationIsShrunkToFit) {
   ShowAndPaint("gif/big_100x100.gif");
   // Black and navy frames, 100 ms each: read twice so both may be seen.
   auto blackOrNavy = [](Rgb c) { return c == Rgb{0, 0, 0} || c == Rgb{0, 0, 128}; };
+  const RECT placed{4, 0, 4 + 46, 46};
   for (int i = 0; i < 2; ++i) {
     Pump(window_, 100);
+    PumpUntil([&] { return CompareFilledRect(GrabScreen(box_), placed, blackOrNavy, "black or navy").empty(); });
     for (const Source& source : kSources) {
       SCOPED_TRACE(source.name);
-      EXPECT_EQ(CompareFilledRect(source.read(box_), RECT{4, 0, 4 + 46, 46}, blackOrNavy, "black or navy"), "");
+      EXPECT_EQ(CompareFilledRect(source.read(box_), placed, blackOrNavy, "black or navy"), "");
     }
   }
 }
@@ -386,6 +395,50 @@ TEST_F(GifPlayerTest, AnotherPictureStopsTheWorkerBeforeItShows) {
       Pump(window_, 20);
     }
   }
+}
+
+// A frame shown for 0xFFFF hundredths of a second (11 minutes) must not
+// hold up the next picture: the worker stops as soon as it is asked, not
+// when the delay is over. The bound leaves room for a busy machine; a worker
+// that slept out the delay, or even one 10 ms step of it too many, would
+// still be caught by the time it takes to see the thread gone.
+TEST_F(GifPlayerTest, LongDelayDoesNotHoldUpTheNextPicture) {
+  Bytes longDelay = Fixture("gif/three_frames.gif");
+  ASSERT_GE(longDelay.size(), 0x1Au);
+  // The first graphic control extension: 21 F9 04, packed byte, delay.
+  ASSERT_EQ(longDelay[0x13], 0x21);
+  ASSERT_EQ(longDelay[0x14], 0xF9);
+  longDelay[0x17] = longDelay[0x18] = 0xFF;
+  const std::set<DWORD> before = ThreadIds();
+  Show(longDelay);
+  UpdateWindow(box_);
+  ASSERT_EQ(NewThreads(before).size(), 1u);
+  // The first frame is up: the worker is waiting out its delay.
+  const std::vector<Region> red = {{{kFrameLeft, kFrameTop, kFrameLeft + 20, kFrameTop + 20}, kRed}};
+  ASSERT_TRUE(PumpUntil([&] { return CompareRegions(GrabScreen(box_), red).empty(); }));
+  Pump(window_, 30);
+
+  const Bytes bmp = Fixture("bmp24_13x9.bmp");
+  const double start = NowMs();
+  Show(bmp);
+  const double switchMs = NowMs() - start;
+  std::printf("switch from a frame of 0xFFFF hundredths: %.1f ms\n", switchMs);
+  EXPECT_LT(switchMs, 250) << "SetPicture waited for the frame's delay";
+  EXPECT_TRUE(Without(ThreadIds(), before).empty()) << "the worker still exists after SetPicture returned";
+  UpdateWindow(box_);
+  EXPECT_EQ(CompareWithReference(GrabScreen(box_), "bmp24_13x9.rgba", 13, 9, 20, 18, 0), "");
+}
+
+// Replaced before any paint: the animation never starts a worker, and the
+// new picture shows.
+TEST_F(GifPlayerTest, AnimationReplacedBeforeItsFirstPaintNeverPlays) {
+  const std::set<DWORD> before = ThreadIds();
+  ShowFile("gif/three_frames.gif");
+  ShowFile("bmp24_13x9.bmp");
+  UpdateWindow(box_);
+  Pump(window_, 100);  // time in which a worker would have started
+  EXPECT_TRUE(Without(ThreadIds(), before).empty());
+  EXPECT_EQ(CompareWithReference(GrabScreen(box_), "bmp24_13x9.rgba", 13, 9, 20, 18, 0), "");
 }
 
 TEST_F(GifPlayerTest, ClosingTheWindowStopsTheWorker) {

@@ -164,12 +164,12 @@ TEST_F(MainWindowTest, TabGoesRoundTheRingBothWays) {
                                k编辑框_关联的文件后缀};
   for (int step = 1; step <= 6; ++step) {
     PressKey(VK_TAB);
-    Pump(window_, 60);
+    PumpUntil(window_, [&] { return GetFocus() == Control(ring[step % 6]); });
     EXPECT_EQ(GetFocus(), Control(ring[step % 6])) << "after " << step << " Tab";
   }
   for (int step = 1; step <= 6; ++step) {
     PressKey(VK_TAB, /*shift=*/true);
-    Pump(window_, 60);
+    PumpUntil(window_, [&] { return GetFocus() == Control(ring[(6 - step) % 6]); });
     EXPECT_EQ(GetFocus(), Control(ring[(6 - step) % 6])) << "after " << step << " Shift+Tab";
   }
 }
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, EnterChangesNothing) {
 TEST_F(MainWindowTest, EscFromAnEditBoxClosesTheWindow) {
   SetFocus(Control(k编辑框_关联的文件后缀));
   PressKey(VK_ESCAPE);
-  Pump(window_, 100);
+  PumpUntil(window_, [&] { return !IsWindow(window_); });
   EXPECT_FALSE(IsWindow(window_));
 }
 
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, FocusComesBackAfterAnotherWindowWasActive) {
   ASSERT_TRUE(BringToFront(other));
   EXPECT_NE(GetFocus(), Control(k编辑框1));
   ASSERT_TRUE(BringToFront(window_));
-  Pump(window_, 50);
+  PumpUntil(window_, [&] { return GetFocus() == Control(k编辑框1); });
   EXPECT_EQ(GetFocus(), Control(k编辑框1));
   DestroyWindow(other);
 }
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, ClickAboveTheTextLineDoesNotMoveTheCaret) {
   HWND box = Control(k编辑框1);
   SetFocus(box);
   TypeText("abcdefgh");
-  Pump(window_, 50);
+  PumpUntil(window_, [&] { return ReadControlText(box) == "abcdefgh"; });
   RECT r = RectInParent(box);
   // Above the band, over the first letters.
   ClickAt(window_, r.left + 6, r.top + 4);
@@ -223,8 +223,10 @@ TEST_F(MainWindowTest, ClickAboveTheTextLineDoesNotMoveTheCaret) {
   EXPECT_EQ(start, 8u);
   // In the band the same column does move it.
   ClickAt(window_, r.left + 6, (r.top + r.bottom) / 2);
-  Pump(window_, 80);
-  SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  PumpUntil(window_, [&] {
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start < 2u;
+  });
   EXPECT_LT(start, 2u);
 }
 
@@ -233,7 +235,7 @@ TEST_F(MainWindowTest, LongTextScrolls) {
   SetFocus(box);
   std::string longText(120, 'x');
   TypeText(longText);
-  Pump(window_, 50);
+  PumpUntil(window_, [&] { return ReadControlText(box) == longText; });
   EXPECT_EQ(ReadControlText(box), longText);
   EXPECT_GT(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "first visible character";
 }
@@ -242,10 +244,11 @@ TEST_F(MainWindowTest, AddAndRemoveButtonsUseTheBoxesAsTyped) {
   std::string ext = FreshExtension();
   SetFocus(Control(k编辑框_关联的文件后缀));
   TypeText(ext);
-  Pump(window_, 50);  // the keys reach the box before the focus moves on
+  // The keys reach the box before the focus moves on.
+  PumpUntil(window_, [&] { return ReadControlText(Control(k编辑框_关联的文件后缀)) == ext; });
   SetFocus(Control(k编辑框1));
   TypeText("C:\\Tools\\view.exe");
-  Pump(window_, 50);
+  PumpUntil(window_, [&] { return ReadControlText(Control(k编辑框1)) == "C:\\Tools\\view.exe"; });
   RECT add = RectInParent(Control(k按钮_添加关联));
   DismissedBox box = RunDismissingBox(kInformationCaption, [&] {
     ClickAt(window_, (add.left + add.right) / 2, (add.top + add.bottom) / 2);

@@ -2,13 +2,15 @@
 // size, as the preview's player makes it, whenever that screen is small
 // enough to keep the runs fast: the first image placed on the screen as a
 // still picture is, then the animation's steps, with images clipped at the
-// real screen edge and disposal areas saved and restored against it.
+// real screen edge and disposal areas saved and restored against it; each
+// step checked (gif_checks.h).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "gif/gif_compositor.h"
 #include "gif/gif_reader.h"
+#include "gif_checks.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gif::FillCanvasWhite(canvas);
   gif::Compositor compositor;
   gif::StartCompositor(&compositor);
-  for (int step = 0; step < 20; ++step) gif::ComposeNextFrame(reader, compositor, canvas);
+  for (int step = 0; step < 20; ++step) {
+    gif_fuzz::CheckStep(gif::ComposeNextFrame(reader, compositor, canvas), compositor.image);
+  }
   return 0;
 }

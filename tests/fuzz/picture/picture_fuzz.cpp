@@ -17,8 +17,14 @@ void Require(bool condition) {
 void CheckPicture(const picture::Picture& p) {
   Require(p.width > 0 && p.height > 0);
   Require(static_cast<uint64_t>(p.width) * static_cast<uint64_t>(p.height) <= picture::kMaxPicturePixels);
-  Require(p.pixels.size() == static_cast<size_t>(p.width) * p.height * picture::BytesPerPixel(p.format));
-  Require(p.palette.size() == (p.format == picture::PixelFormat::kIndexed8 ? picture::kPaletteBytes : 0));
+  const size_t row_bytes = picture::RowBytes(p.format, static_cast<uint64_t>(p.width));
+  Require(p.pixels.size() == row_bytes * static_cast<size_t>(p.height));
+  Require(p.palette.size() == (picture::IsIndexed(p.format) ? picture::kPaletteBytes : 0));
+  // Packed rows end in 0 bits past the width.
+  const unsigned used = static_cast<unsigned>(static_cast<uint64_t>(p.width) * picture::BitsPerPixel(p.format) % 8);
+  if (used != 0) {
+    for (int y = 0; y < p.height; ++y) Require((p.pixels[(y + 1) * row_bytes - 1] & (0xFF >> used)) == 0);
+  }
   if (p.format == picture::PixelFormat::kMono) {
     for (uint8_t v : p.pixels) Require(v <= 1);
   }

@@ -1,10 +1,12 @@
 // 8- and 32-bit BMP rows of many widths, made up here, against the plain
-// reading of the same bytes (colour table looked up; each pixel's first
-// three bytes). The decoder writes these rows four or sixteen pixels a
-// step, and a picture of more than 24 MB with stores past the cache, the
-// 16-byte ones from a 16-byte boundary on: the widths below put the row
-// ends on every side of those steps and, in the big pictures, the row
-// starts on every boundary, including rows too short for one step after it.
+// reading of the same bytes (8 bits: the stored indexes, the colour table as
+// the palette; 32 bits: each pixel's first three bytes). The decoder writes
+// 32-bit rows four or sixteen pixels a step, and a picture of more than
+// 24 MB with stores past the cache, the 16-byte ones from a 16-byte boundary
+// on: the widths below put the row ends on every side of those steps and, in
+// the big pictures, the row starts on every boundary, including rows too
+// short for one step after it. 8-bit rows are copied as stored, their
+// padding dropped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,7 +45,7 @@ Bytes MakeBmp(unsigned bits, uint32_t width, uint32_t height, uint32_t seed) {
   return bmp;
 }
 
-// Rows top-down, three bytes a pixel.
+// Rows top-down: an index a pixel (8 bits), three bytes a pixel (32).
 Bytes Expected(const Bytes& bmp, unsigned bits, size_t width, size_t height) {
   const size_t table = bits == 8 ? 256 * 4 : 0;
   const size_t stride = (width * bits + 31) / 32 * 4;
@@ -52,8 +54,11 @@ Bytes Expected(const Bytes& bmp, unsigned bits, size_t width, size_t height) {
   for (size_t y = 0; y < height; ++y) {
     const uint8_t* row = bmp.data() + 54 + table + (height - 1 - y) * stride;
     for (size_t x = 0; x < width; ++x) {
-      const uint8_t* colour = bits == 8 ? bmp.data() + 54 + 4 * row[x] : row + 4 * x;
-      pixels.insert(pixels.end(), colour, colour + 3);
+      if (bits == 8) {
+        pixels.push_back(row[x]);
+      } else {
+        pixels.insert(pixels.end(), row + 4 * x, row + 4 * x + 3);
+      }
     }
   }
   return pixels;
@@ -83,6 +88,16 @@ TEST(BmpRows, MatchPlainReading) {
     ASSERT_TRUE(picture::DecodeBmp(bmp.data(), bmp.size(), &decoded));
     ASSERT_EQ(decoded.width, static_cast<int>(size.width));
     ASSERT_EQ(decoded.height, static_cast<int>(size.height));
+    ASSERT_EQ(decoded.format, size.bits == 8 ? picture::PixelFormat::kIndexed8 : picture::PixelFormat::kBgr24);
+    if (size.bits == 8) {
+      ASSERT_EQ(decoded.palette.size(), picture::kPaletteBytes);
+      for (size_t i = 0; i < 256; ++i) {
+        const uint8_t* entry = bmp.data() + 54 + 4 * i;
+        ASSERT_EQ(decoded.palette[i * 3], entry[2]) << "red of colour " << i;
+        ASSERT_EQ(decoded.palette[i * 3 + 1], entry[1]) << "green of colour " << i;
+        ASSERT_EQ(decoded.palette[i * 3 + 2], entry[0]) << "blue of colour " << i;
+      }
+    }
     const Bytes expected = Expected(bmp, size.bits, size.width, size.height);
     ASSERT_EQ(decoded.pixels.size(), expected.size());
     size_t same = 0;

@@ -65,36 +65,35 @@ const DecoderCase kCases[] = {
       "-define bmp3:alpha=true BMP3:t32_33x17.bmp"},
      Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 32}, {30, 4, 0}},
     {"p8_33x17.bmp", {"rose: -resize 33x17! -colors 200 -type Palette -compress None BMP3:p8_33x17.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
-    // 8-bit rows go four pixels a step: widths with none, and with 0 to 3
-    // pixels after the last step.
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed8, 0, {28, 2, 8}, {30, 4, 0}},
+    // Widths whose stored rows have 0 to 3 bytes of padding.
     {"p8_1x40.bmp", {"-size 1x40 gradient:red-blue -type Palette -compress None BMP3:p8_1x40.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed8, 0, {28, 2, 8}, {30, 4, 0}},
     {"p8_4x20.bmp", {"-size 4x20 gradient:red-blue -type Palette -compress None BMP3:p8_4x20.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed8, 0, {28, 2, 8}, {30, 4, 0}},
     {"p8_6x20.bmp", {"rose: -resize 6x20! -colors 200 -type Palette -compress None BMP3:p8_6x20.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed8, 0, {28, 2, 8}, {30, 4, 0}},
     {"p8_71x3.bmp", {"rose: -resize 71x3! -colors 200 -type Palette -compress None BMP3:p8_71x3.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {30, 4, 0}},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed8, 0, {28, 2, 8}, {30, 4, 0}},
     {"p4_7x5.bmp", {"-size 7x5 gradient:red-blue -colors 16 -compress None BMP3:p4_7x5.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 4}, kNoField},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed4, 0, {28, 2, 4}, kNoField},
     {"p4_33x17.bmp", {"rose: -resize 33x17! -colors 16 -compress None BMP3:p4_33x17.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 4}, kNoField},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed4, 0, {28, 2, 4}, kNoField},
     {"m1_33x17.bmp", {"rose: -resize 33x17! -monochrome -compress None BMP3:m1_33x17.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 1}, kNoField},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed1, 0, {28, 2, 1}, kNoField},
     {"m1_1x1.bmp", {"-size 1x1 xc:white -monochrome -compress None BMP3:m1_1x1.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 1}, kNoField},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed1, 0, {28, 2, 1}, kNoField},
     // V5 headers: the colour table starts at 14 + 124.
     {"v5_t24_33x17.bmp", {"rose: -resize 33x17! -type TrueColor BMP:v5_t24_33x17.bmp"},
      Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 24}, {14, 4, 124}},
     {"v5_p8_33x17.bmp", {"rose: -resize 33x17! -colors 200 -type Palette -compress None BMP:v5_p8_33x17.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 8}, {14, 4, 124}},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed8, 0, {28, 2, 8}, {14, 4, 124}},
     {"v5_p4_7x5.bmp", {"-size 7x5 gradient:red-blue -colors 16 -compress None BMP:v5_p4_7x5.bmp"},
-     Mend::kNone, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 4}, {14, 4, 124}},
+     Mend::kNone, PictureKind::kBmp, PixelFormat::kIndexed4, 0, {28, 2, 4}, {14, 4, 124}},
     {"topdown_t24_33x17.bmp", {"rose: -resize 33x17! -type TrueColor BMP3:topdown_t24_33x17.bmp"},
      Mend::kBmpTopDown, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 24}, kNoField},
     {"topdown_p4_7x5.bmp", {"-size 7x5 gradient:red-blue -colors 16 -compress None BMP3:topdown_p4_7x5.bmp"},
-     Mend::kBmpTopDown, PictureKind::kBmp, PixelFormat::kBgr24, 0, {28, 2, 4}, kNoField},
+     Mend::kBmpTopDown, PictureKind::kBmp, PixelFormat::kIndexed4, 0, {28, 2, 4}, kNoField},
 
     // Same library on both sides, so the same samples are expected; a level
     // or two of slack covers a different IDCT or colour conversion.
@@ -183,7 +182,7 @@ void CheckCase(const DecoderCase& c) {
   ASSERT_EQ(decoded.width, width);
   ASSERT_EQ(decoded.height, height);
   ASSERT_EQ(decoded.pixels.size(),
-            static_cast<size_t>(width) * height * picture::BytesPerPixel(c.format));
+            picture::RowBytes(c.format, static_cast<uint64_t>(width)) * height);
   const std::string difference =
       picture_test::CompareRgb(expected, picture_test::ToRgb(decoded), width, c.tolerance);
   EXPECT_EQ(difference, "");

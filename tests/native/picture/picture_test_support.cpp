@@ -100,12 +100,30 @@ bool DecodeWithImageMagick(const std::string& file, int* width, int* height, Byt
   return true;
 }
 
+// Palette index of pixel x in a packed row of bits-wide indexes, the
+// leftmost pixel in the highest bits.
+size_t PackedIndex(const uint8_t* row, size_t x, unsigned bits) {
+  const size_t bit = x * bits;
+  return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
 Bytes ToRgb(const picture::Picture& picture) {
-  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  const size_t width = static_cast<size_t>(picture.width);
+  const size_t count = width * static_cast<size_t>(picture.height);
+  const size_t row_bytes = picture::RowBytes(picture.format, width);
   Bytes rgb(count * 3);
   for (size_t i = 0; i < count; ++i) {
     uint8_t* dst = &rgb[i * 3];
     switch (picture.format) {
+      case picture::PixelFormat::kIndexed4:
+      case picture::PixelFormat::kIndexed1: {
+        const unsigned bits = picture::BitsPerPixel(picture.format);
+        const size_t index = PackedIndex(picture.pixels.data() + i / width * row_bytes, i % width, bits);
+        dst[0] = picture.palette[index * 3];
+        dst[1] = picture.palette[index * 3 + 1];
+        dst[2] = picture.palette[index * 3 + 2];
+        break;
+      }
       case picture::PixelFormat::kBgr24:
         dst[0] = picture.pixels[i * 3 + 2];
         dst[1] = picture.pixels[i * 3 + 1];

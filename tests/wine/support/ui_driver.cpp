@@ -16,6 +16,15 @@ void Pump(HWND mainWindow, DWORD ms) {
   } while (GetTickCount() - start < ms);
 }
 
+bool PumpUntil(HWND mainWindow, const std::function<bool()>& ready, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Pump(mainWindow, 0);
+    if (ready()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+  }
+}
+
 namespace {
 void SendKey(WORD vk, bool up) {
   INPUT in{};

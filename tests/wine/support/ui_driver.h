@@ -5,11 +5,18 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // Dispatches this thread's messages for ms milliseconds, passing each
 // through the main window's key handling first (as the program's loop does).
 void Pump(HWND mainWindow, DWORD ms);
+
+// Pumps like Pump until ready() holds or timeoutMs have passed; false if it
+// never held. For states that come in their own time (focus, a closed
+// window, a worker's frame): a fixed wait fails from scheduling alone on a
+// busy machine, and a long one makes every run slow.
+bool PumpUntil(HWND mainWindow, const std::function<bool()>& ready, DWORD timeoutMs = 3000);
 
 // A key press with Shift and/or Alt held; goes to the focused window.
 void PressKey(WORD vk, bool shift = false, bool alt = false);
