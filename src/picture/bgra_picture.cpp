@@ -23,9 +23,23 @@ bool AllocateBgraPicture(BgraPicture* picture, int64_t width, int64_t height) {
   return true;
 }
 
+namespace {
+
+// The index of pixel x in a row of an indexed format: 8, 4 or 1 bits a
+// pixel, the leftmost pixel in the highest bits of its byte.
+uint8_t IndexAt(const uint8_t* row, PixelFormat format, size_t x) {
+  switch (format) {
+    case PixelFormat::kIndexed4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+    case PixelFormat::kIndexed1: return (row[x / 8] >> (7 - x % 8)) & 0x01;
+    default: return row[x];
+  }
+}
+
+}  // namespace
+
 void PictureRowToBgra(const Picture& picture, int y, uint8_t* bgra) {
   const size_t width = static_cast<size_t>(picture.width);
-  const uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * width * BytesPerPixel(picture.format);
+  const uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * RowBytes(picture.format, width);
   switch (picture.format) {
     case PixelFormat::kBgr24:
       for (size_t x = 0; x < width; ++x, row += 3, bgra += 4) {
@@ -35,7 +49,9 @@ void PictureRowToBgra(const Picture& picture, int y, uint8_t* bgra) {
         bgra[3] = 255;
       }
       return;
-    case PixelFormat::kIndexed8: {
+    case PixelFormat::kIndexed8:
+    case PixelFormat::kIndexed4:
+    case PixelFormat::kIndexed1: {
       // The palette is red, green, blue; a picture without one shows black.
       uint8_t lookup[256][4] = {};
       const size_t entries = picture.palette.size() / 3;
@@ -48,7 +64,7 @@ void PictureRowToBgra(const Picture& picture, int y, uint8_t* bgra) {
         lookup[i][3] = 255;
       }
       for (size_t x = 0; x < width; ++x, bgra += 4) {
-        const uint8_t* c = lookup[row[x]];
+        const uint8_t* c = lookup[IndexAt(row, picture.format, x)];
         bgra[0] = c[0];
         bgra[1] = c[1];
         bgra[2] = c[2];
