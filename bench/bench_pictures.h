@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture.h"
+#include "picture/recognize.h"
+#include "picture/still_picture.h"
+
 namespace bench {
 
 using Bytes = std::vector<uint8_t>;
@@ -22,6 +26,19 @@ inline Bytes ReadPicture(const std::string& name) {
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty()) std::fprintf(stderr, "no picture %s (run bench/make_pictures.sh)\n", path.c_str());
   return bytes;
+}
+
+// A still picture file read and decoded once, before the rounds. False, with
+// a note on stderr, when it cannot be.
+inline bool ReadDecoded(const char* file, Bytes* bytes, picture::PictureKind* kind, picture::Picture* decoded) {
+  *bytes = ReadPicture(file);
+  if (bytes->empty()) return false;
+  *kind = picture::RecognizePicture(bytes->data(), bytes->size());
+  if (!picture::DecodeStillPicture(*kind, bytes->data(), bytes->size(), decoded)) {
+    std::fprintf(stderr, "no picture in %s\n", file);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace bench

@@ -79,13 +79,8 @@ void Whole(benchmark::State& state, const Sample* s) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (Sample& s : g_samples) {
-    s.bytes = bench::ReadPicture(s.file);
-    if (s.bytes.empty()) return 1;
-    const picture::PictureKind kind = picture::RecognizePicture(s.bytes.data(), s.bytes.size());
-    if (!picture::DecodeStillPicture(kind, s.bytes.data(), s.bytes.size(), &s.decoded)) {
-      std::fprintf(stderr, "no picture in %s\n", s.file);
-      return 1;
-    }
+    picture::PictureKind kind;
+    if (!bench::ReadDecoded(s.file, &s.bytes, &kind, &s.decoded)) return 1;
     const std::string name = std::string("/") + s.file;
     benchmark::RegisterBenchmark(("icon/decode" + name).c_str(), Decode, &s)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("icon/make" + name).c_str(), Make, &s)->Unit(benchmark::kMillisecond);

@@ -145,13 +145,8 @@ void BareLibjpeg(benchmark::State& state, const Sample* s) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (Sample& s : g_samples) {
-    s.bytes = bench::ReadPicture(s.file);
-    if (s.bytes.empty()) return 1;
-    const picture::PictureKind kind = picture::RecognizePicture(s.bytes.data(), s.bytes.size());
-    if (!picture::DecodeStillPicture(kind, s.bytes.data(), s.bytes.size(), &s.decoded)) {
-      std::fprintf(stderr, "no picture in %s\n", s.file);
-      return 1;
-    }
+    picture::PictureKind kind;
+    if (!bench::ReadDecoded(s.file, &s.bytes, &kind, &s.decoded)) return 1;
     const std::string name = std::string("/") + s.file;
     const bool jpeg = kind == picture::PictureKind::kJpeg;
     const std::string kind_name = jpeg ? "jpeg" : kind == picture::PictureKind::kBmp ? "bmp" : "pcx";

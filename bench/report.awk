@@ -103,6 +103,21 @@ END {
   print line
   print ""
 
+  print "## Icon files made from pictures"
+  print ""
+  print "The picture's bytes decoded into a fresh picture, against that picture made into a fresh icon file (16 to 256 pixels, as \"添加关联\" writes it). Goal: making the icon at most 2× the decode."
+  print ""
+  print "| file | decode ms | make the icon ms | both ms | icon vs decode | goal |"
+  print "|---|---|---|---|---|---|"
+  split("big.jpg big.bmp", icons, " ")
+  for (i = 1; i <= 2; i++) {
+    d = "peer/icon/decode/" icons[i]; m = "peer/icon/make/" icons[i]; w = "peer/icon/whole/" icons[i]
+    print "| " icons[i] " | " ms(d) " | " ms(m) " | " ms(w) " | " \
+          (has(d) && has(m) ? sprintf("%.2f×", best[m] / best[d]) : "–") " | " \
+          verdict(has(d) && has(m) && best[m] <= 2 * best[d]) " |"
+  }
+  print ""
+
   print "## The preview under Wine, against baselines run the same way"
   print ""
   print "| what | ours | baseline | ratio | goal |" (before ? " before | before ratio |" : "")
