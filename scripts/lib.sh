@@ -61,8 +61,10 @@ build_all() {
 # only (registry_fault_test too: it drives the same calls as the association
 # tests once per call, half a minute, to check the rollback logic, which
 # does not depend on the architecture). Just what those tests need is built.
-TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test"
-TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test)|e2e\.add_and_remove)$'
+# The icon files and the program text have Win32 calls of their own (known
+# folders, file moves, full paths), so their tests run on both.
+TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test icon_file_test program_command_test"
+TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test|icon_file_test|program_command_test)|e2e\.add_and_remove)$'
 
 build_win32() {
   local dir=$TARNOVA_BUILD/win32
