@@ -14,7 +14,7 @@ set datafile missing "?"
 set logscale y
 set yrange [10:*]
 set grid ytics
-set key top left horizontal
+set key top left horizontal samplen 2 width -1
 set xtics rotate by -20
 columns = system("head -1 '" . data . "' | wc -w")
 plot for [c = 2:columns] data using c:xtic(1) title columnhead(c)

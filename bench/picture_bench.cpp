@@ -5,6 +5,8 @@
 //   picture can be faster;
 // - stb_image where it reads the format (BMP, JPEG; it has no PCX), asked
 //   for three channels;
+// - for PCX, which stb_image does not read, FreeImage and SDL2_image: each
+//   makes its own palette picture, an index a pixel, as ours does;
 // - for JPEG, a bare libjpeg-turbo loop: the library's default output, one
 //   scan line at a time, straight into the rows of a fresh picture buffer.
 //   The difference to ours is our overhead.
@@ -16,6 +18,8 @@
 // third as much for the same number of pixels.
 #include <benchmark/benchmark.h>
 
+#include <FreeImage.h>
+#include <SDL_image.h>
 #include <stb/stb_image.h>
 
 #include <csetjmp>
@@ -94,6 +98,45 @@ void StbImage(benchmark::State& state, const Sample* s) {
   state.SetItemsProcessed(state.iterations() * Pixels(*s));
 }
 
+// A peer's picture that is not the size ours decoded is not the same work;
+// the row then carries an error instead of a figure.
+bool SameSize(benchmark::State& state, const Sample* s, int width, int height, const char* peer) {
+  if (width == s->decoded.width && height == s->decoded.height) return true;
+  state.SkipWithError((std::string(peer) + " decoded a picture of another size").c_str());
+  return false;
+}
+
+void FreeImagePcx(benchmark::State& state, const Sample* s) {
+  // FreeImage only reads its memory streams; the cast is its interface's.
+  BYTE* file = const_cast<BYTE*>(s->bytes.data());
+  const DWORD size = static_cast<DWORD>(s->bytes.size());
+  for (auto _ : state) {
+    FIMEMORY* memory = FreeImage_OpenMemory(file, size);
+    FIBITMAP* picture = memory ? FreeImage_LoadFromMemory(FIF_PCX, memory, 0) : nullptr;
+    const int width = picture ? static_cast<int>(FreeImage_GetWidth(picture)) : -1;
+    const int height = picture ? static_cast<int>(FreeImage_GetHeight(picture)) : -1;
+    if (picture) benchmark::DoNotOptimize(FreeImage_GetBits(picture));
+    if (picture) FreeImage_Unload(picture);
+    if (memory) FreeImage_CloseMemory(memory);
+    if (!SameSize(state, s, width, height, "FreeImage")) return;
+  }
+  state.SetItemsProcessed(state.iterations() * Pixels(*s));
+}
+
+void Sdl2ImagePcx(benchmark::State& state, const Sample* s) {
+  for (auto _ : state) {
+    SDL_RWops* stream = SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size()));
+    SDL_Surface* picture = stream ? IMG_LoadPCX_RW(stream) : nullptr;
+    const int width = picture ? picture->w : -1;
+    const int height = picture ? picture->h : -1;
+    if (picture) benchmark::DoNotOptimize(picture->pixels);
+    if (picture) SDL_FreeSurface(picture);
+    if (stream) SDL_RWclose(stream);
+    if (!SameSize(state, s, width, height, "SDL2_image")) return;
+  }
+  state.SetItemsProcessed(state.iterations() * Pixels(*s));
+}
+
 struct BareJpeg {
   jpeg_decompress_struct info;
   jpeg_error_mgr error;
@@ -158,6 +201,12 @@ int main(int argc, char** argv) {
     }
     if (jpeg) {
       benchmark::RegisterBenchmark((kind_name + "/libjpeg" + name).c_str(), BareLibjpeg, &s)
+          ->Unit(benchmark::kMillisecond);
+    }
+    if (kind_name == "pcx") {
+      benchmark::RegisterBenchmark((kind_name + "/freeimage" + name).c_str(), FreeImagePcx, &s)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((kind_name + "/sdl2_image" + name).c_str(), Sdl2ImagePcx, &s)
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -19,6 +19,11 @@ function share(a, b) { return has(a) && has(b) ? sprintf("%.0f %%", 100 * best[b
 function overhead(a, b) { return has(a) && has(b) ? sprintf("%+.1f %%", 100 * (best[a] / best[b] - 1)) : "–" }
 function verdict(ok) { return ok ? "met" : "**missed**" }
 
+BEGIN {
+  pcx_peer["peer/pcx/freeimage/pcx8.pcx"] = "FreeImage"
+  pcx_peer["peer/pcx/sdl2_image/pcx8.pcx"] = "SDL2_image"
+}
+
 FNR == 1 { file++ }
 file == 1 && NF == 4 {
   split($2, part, "/")
@@ -36,7 +41,7 @@ END {
   split("still.gif interlaced.gif animation.gif", gifs, " ")
   split("bmp8.bmp bmp24.bmp bmp32.bmp", bmps, " ")
   if (chart) {
-    print "file ours" (before ? " before" : "") " giflib stb_image libjpeg memcpy"
+    print "file ours" (before ? " before" : "") " giflib stb_image libjpeg freeimage sdl2_image memcpy"
     for (i = 1; i <= 3; i++) row("gif", gifs[i])
     for (i = 1; i <= 3; i++) row("bmp", bmps[i])
     row("pcx", "pcx8.pcx")
@@ -70,20 +75,31 @@ END {
   print line "."
   print ""
 
-  print "## BMP and PCX: ours against memcpy and stb_image"
+  print "## BMP and PCX: ours against memcpy and the fastest peer"
   print ""
-  print "memcpy copies as many bytes as the decoded picture holds into fresh memory; ours decodes into a fresh picture, as the preview gets one for each file. The decoded 24- and 32-bit BMPs are three bytes a pixel (36 MB for these 4000 × 3000 files); the 8-bit BMP and the PCX stay palette pictures, an index a pixel (12 MB): their memcpy copies a third as much, so compare each file with its own memcpy, not across files. Goal: ours at least 50 % of memcpy's speed; the 8-bit BMP no slower than copying its rows (95 % or more, for the noise of a shared machine)."
+  print "memcpy copies as many bytes as the decoded picture holds into fresh memory; ours decodes into a fresh picture, as the preview gets one for each file. The decoded 24- and 32-bit BMPs are three bytes a pixel (36 MB for these 4000 × 3000 files); the 8-bit BMP and the PCX stay palette pictures, an index a pixel (12 MB): their memcpy copies a third as much, so compare each file with its own memcpy, not across files. The peer for BMP is stb_image (three bytes a pixel out); for PCX, which stb_image does not read, the faster of FreeImage and SDL2_image (both an index a pixel out, as ours), the other one's time beside it. Goals: BMP at least 50 % of memcpy's speed, the 8-bit BMP no slower than copying its rows (95 % or more, for the noise of a shared machine); PCX at least 5× the fastest PCX reader, since run-length decoding cannot come near a plain copy."
   print ""
-  header = "| file | ours ms | memcpy ms | stb_image ms | ours at % of memcpy | ours vs stb_image | goal |"
+  header = "| file | ours ms | memcpy ms | fastest peer ms | ours at % of memcpy | ours vs the fastest peer | goal |"
   rule = "|---|---|---|---|---|---|---|"
-  if (before) { header = header " before ms | before at % of memcpy |"; rule = rule "---|---|" }
+  if (before) { header = header " before ms | before at % of memcpy | before vs the fastest peer |"; rule = rule "---|---|---|" }
   print header; print rule
   for (i = 1; i <= 4; i++) {
     f = i <= 3 ? bmps[i] : "pcx8.pcx"; area = i <= 3 ? "bmp" : "pcx"
-    o = "ours/" area "/ours/" f; m = "peer/" area "/memcpy/" f; s = "peer/" area "/stb_image/" f
-    line = "| " f " | " ms(o) " | " ms(m) " | " (has(s) ? ms(s) : "reads no PCX") " | " share(o, m) " | " \
-           speedup(o, s) " | " verdict(has(o) && has(m) && best[m] / best[o] >= (f == "bmp8.bmp" ? 0.95 : 0.5)) " |"
-    if (before) line = line " " ms("before/" area "/ours/" f) " | " share("before/" area "/ours/" f, m) " |"
+    o = "ours/" area "/ours/" f; m = "peer/" area "/memcpy/" f
+    if (area == "bmp") {
+      s = "peer/bmp/stb_image/" f; peer_cell = has(s) ? ms(s) " stb_image" : "–"
+      goal = f == "bmp8.bmp" ? "≥ 95 % of memcpy " : "≥ 50 % of memcpy "
+      goal = goal verdict(has(o) && has(m) && best[m] / best[o] >= (f == "bmp8.bmp" ? 0.95 : 0.5))
+    } else {
+      fi = "peer/pcx/freeimage/" f; sd = "peer/pcx/sdl2_image/" f
+      s = has(fi) && (!has(sd) || best[fi] + 0 <= best[sd] + 0) ? fi : sd
+      other = s == fi ? sd : fi
+      peer_cell = has(s) ? ms(s) " " pcx_peer[s] (has(other) ? " (" pcx_peer[other] " " ms(other) ")" : "") : "–"
+      goal = "≥ 5× the fastest PCX reader " (has(s) ? verdict(has(o) && best[s] / best[o] >= 5) : "– (no peer measured)")
+    }
+    line = "| " f " | " ms(o) " | " ms(m) " | " peer_cell " | " share(o, m) " | " speedup(o, s) " | " goal " |"
+    if (before) line = line " " ms("before/" area "/ours/" f) " | " share("before/" area "/ours/" f, m) " | " \
+                       speedup("before/" area "/ours/" f, s) " |"
     print line
   }
   print ""
@@ -149,7 +165,7 @@ END {
 # A chart row: the file's Mpx/s per decoder, "?" where a decoder has none.
 function row(area, f,    out, d, n, names, key) {
   out = area ":" f
-  n = split("ours" (before ? " before" : "") " giflib stb_image libjpeg memcpy", names, " ")
+  n = split("ours" (before ? " before" : "") " giflib stb_image libjpeg freeimage sdl2_image memcpy", names, " ")
   for (d = 1; d <= n; d++) {
     key = names[d] == "ours" ? "ours/" area "/ours/" f : names[d] == "before" ? "before/" area "/ours/" f \
                                                         : "peer/" area "/" names[d] "/" f

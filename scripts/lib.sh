@@ -8,6 +8,8 @@ TARNOVA_BUILD=${TARNOVA_BUILD:-$TARNOVA_ROOT/build}
 TARNOVA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libgif-dev libstb-dev gnuplot-nox linux-perf
+  # PCX readers measured beside ours in the benchmark only.
+  libfreeimage-dev libsdl2-image-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
   wine wine64 xvfb xauth xdotool x11-utils libx11-dev imagemagick fonts-wqy-microhei
   # Debian's 32-bit Wine, which runs the 32-bit program (i386 architecture).
