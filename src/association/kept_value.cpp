@@ -1,8 +1,11 @@
 #include "association/kept_value.h"
 
+#include <vector>
+
 #include "association/association_layout.h"
 #include "association/item_path.h"
 #include "association/registry_item.h"
+#include "association/registry_key.h"
 #include "association/wide_text.h"
 
 namespace {
@@ -22,47 +25,75 @@ LONG Restore(HKEY base, const std::string& item, const StoredValue& value) {
   return value.exists ? WriteStoredValue(base, item, value) : DeleteRegistryValue(base, item);
 }
 
-}  // namespace
-
-LONG WriteKeepingPrevious(const Scope& scope, const KeptItem& kept, UndoLog* undo) {
-  const HKEY base = scope.key;
-  for (const std::string& key : KeyLevels(SplitItemPath(kept.item).key)) {
+// Opens the item's key for reading and writing values. A missing key is
+// created with its missing parents, each key this makes marked as Add's and
+// its deletion pushed on undo. An existing key is opened in one call: its
+// parents exist too, so there is nothing to create or mark.
+LONG OpenOrCreateItemKey(HKEY base, const std::string& keyPath, RegistryKey* key, UndoLog* undo) {
+  LONG opened = key->Open(base, keyPath.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE);
+  if (opened != ERROR_FILE_NOT_FOUND) return opened;
+  const std::vector<std::string> levels = KeyLevels(keyPath);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string& level = levels[i];
     bool created = false;
-    LONG result = CreateMarkedKey(base, key, &created);
+    LONG result = CreateMarkedKey(base, level, &created, i + 1 == levels.size() ? key : nullptr);
     if (created) {
-      undo->Push([base, key] {
+      undo->Push([base, level] {
         bool deleted = false;
-        return DeleteMarkedKey(base, key, KeyRule::kMarkedOrEmpty, false, &deleted);
+        return DeleteMarkedKey(base, level, KeyRule::kMarkedOrEmpty, false, &deleted);
       });
     }
     if (result != ERROR_SUCCESS) return result;
   }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+// The item's key is opened once; the value and its record beside it are read
+// and written through that one handle (each registry call is a round trip to
+// the registry's keeper, and Add makes many of them).
+LONG WriteKeepingPrevious(const Scope& scope, const KeptItem& kept, UndoLog* undo) {
+  const HKEY base = scope.key;
+  const ItemPath path = SplitItemPath(kept.item);
+  RegistryKey key;
+  if (LONG opened = OpenOrCreateItemKey(base, path.key, &key, undo)) return opened;
 
   const std::string& item = kept.item;
   const std::string recordItem = RecordItemFor(kept.item);
+  const std::string recordName = PreviousValueName(path.valueName);
   StoredValue current, recordValue;
-  if (LONG read = ReadStoredValue(base, item, &current)) return read;
-  if (LONG read = ReadStoredValue(base, recordItem, &recordValue)) return read;
+  if (LONG read = QueryStoredValue(key.get(), path.valueName, &current)) return read;
+  if (LONG read = QueryStoredValue(key.get(), recordName, &recordValue)) return read;
   Record earlier, next;
   const bool hasEarlier = ParseRecord(recordValue, &earlier);
   const bool still = hasEarlier && StillAsWritten(current, earlier.written, kept.sameness);
   if (RecordBeforeWrite(current, hasEarlier ? &earlier : nullptr, still, kept.written, &next)) {
-    if (LONG written = WriteStoredValue(base, recordItem, RecordValue(next))) return written;
+    if (LONG written = SetStoredValue(key.get(), recordName, RecordValue(next))) return written;
     undo->Push([base, recordItem, recordValue] { return Restore(base, recordItem, recordValue); });
   }
-  if (LONG written = WriteStoredValue(base, item, kept.written)) return written;
+  if (LONG written = SetStoredValue(key.get(), path.valueName, kept.written)) return written;
   undo->Push([base, item, current] { return Restore(base, item, current); });
   return ERROR_SUCCESS;
 }
 
 LONG PutBackPrevious(const Scope& scope, const std::string& item, Sameness sameness, bool* changed) {
-  const HKEY base = scope.key;
-  const std::string recordItem = RecordItemFor(item);
+  const ItemPath path = SplitItemPath(item);
+  RegistryKey key;
+  LONG opened = key.Open(scope.key, path.key.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE);
+  // A key this user may only read holds nothing of ours to put back as long
+  // as it holds no record: that is no failure.
+  const bool writable = opened != ERROR_ACCESS_DENIED;
+  if (!writable) opened = key.Open(scope.key, path.key.c_str(), KEY_QUERY_VALUE);
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
+  const std::string recordName = PreviousValueName(path.valueName);
   StoredValue recordValue, current;
-  if (LONG read = ReadStoredValue(base, recordItem, &recordValue)) return read;
+  if (LONG read = QueryStoredValue(key.get(), recordName, &recordValue)) return read;
   Record record;
   if (!ParseRecord(recordValue, &record)) return ERROR_SUCCESS;  // nothing of ours, or not trusted
-  if (LONG read = ReadStoredValue(base, item, &current)) return read;
+  if (!writable) return ERROR_ACCESS_DENIED;
+  if (LONG read = QueryStoredValue(key.get(), path.valueName, &current)) return read;
   LONG result = ERROR_SUCCESS;
   switch (RestoreStepFor(&record, StillAsWritten(current, record.written, sameness))) {
     case RestoreStep::kLeave:
@@ -70,10 +101,11 @@ LONG PutBackPrevious(const Scope& scope, const std::string& item, Sameness samen
       break;
     case RestoreStep::kPutBack:
     case RestoreStep::kDeleteValue:
-      result = Restore(base, item, record.previous);
+      result = record.previous.exists ? SetStoredValue(key.get(), path.valueName, record.previous)
+                                      : DeleteStoredValue(key.get(), path.valueName);
       *changed = *changed || (result == ERROR_SUCCESS && current != record.previous);
       break;
   }
   if (result != ERROR_SUCCESS) return result;
-  return DeleteRegistryValue(base, recordItem);
+  return DeleteStoredValue(key.get(), recordName);
 }

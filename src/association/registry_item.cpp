@@ -84,12 +84,25 @@ LONG DeleteRegistryValue(HKEY base, const std::string& item) {
   LONG opened = key.Open(base, path.key.c_str(), KEY_SET_VALUE);
   if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (opened != ERROR_SUCCESS) return opened;
-  LONG deleted = Registry().deleteValue(key.get(), WideFromAnsi(path.valueName).c_str());
+  return DeleteStoredValue(key.get(), path.valueName);
+}
+
+LONG QueryStoredValue(HKEY key, const std::string& valueName, StoredValue* value) {
+  return QueryValue(key, valueName, value);
+}
+
+LONG SetStoredValue(HKEY key, const std::string& valueName, const StoredValue& value) {
+  return SetValue(key, valueName, value);
+}
+
+LONG DeleteStoredValue(HKEY key, const std::string& valueName) {
+  LONG deleted = Registry().deleteValue(key, WideFromAnsi(valueName).c_str());
   return deleted == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : deleted;
 }
 
-LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created) {
-  RegistryKey key;
+LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created, RegistryKey* kept) {
+  RegistryKey own;
+  RegistryKey& key = kept ? *kept : own;
   LONG result = key.Create(base, keyPath.c_str(), created);
   if (result != ERROR_SUCCESS || !*created) return result;
   return SetValue(key.get(), kCreatedKeyValueName, CreatedKeyMarker());

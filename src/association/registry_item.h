@@ -14,6 +14,7 @@
 #include <string>
 
 #include "association/previous_value.h"
+#include "association/registry_key.h"
 
 // 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER,
 // 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS; any other number HKEY_CURRENT_USER.
@@ -46,10 +47,19 @@ LONG WriteStoredValue(HKEY base, const std::string& item, const StoredValue& val
 // afterwards: deleted now, or not there (nor its key) to begin with.
 LONG DeleteRegistryValue(HKEY base, const std::string& item);
 
+// The same three on a key that is open already (for reading, or for writing
+// too), the value named by its ANSI name: one registry call each, where the
+// item forms above open and close the key around it.
+LONG QueryStoredValue(HKEY key, const std::string& valueName, StoredValue* value);
+LONG SetStoredValue(HKEY key, const std::string& valueName, const StoredValue& value);
+LONG DeleteStoredValue(HKEY key, const std::string& valueName);
+
 // Opens or creates the key (with its missing parents) and, when this call
 // created the key itself, leaves the created-key marker in it. *created
 // says whether the key was created, also when the marker could not be left.
-LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created);
+// kept, when given, holds the key open afterwards (for reading and writing
+// values) on success.
+LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created, RegistryKey* kept = nullptr);
 
 enum class KeyRule {
   kMarkedOnly,       // delete only a key holding the marker and nothing else
