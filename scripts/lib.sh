@@ -16,7 +16,8 @@ TARNOVA_PACKAGES=(
   wine32:i386
 )
 
-log() { printf '== %s\n' "$*" >&2; }
+# Each step with the time it starts, so that a slow run shows where.
+log() { printf '== %s %s\n' "$(date +%T)" "$*" >&2; }
 
 # Installs, with apt-get, those packages that are not installed yet.
 install_missing_packages() {
@@ -83,26 +84,31 @@ build_fuzz() {
   build_tree fuzz -DTARNOVA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 
-# Starts an Xvfb of our own and exports DISPLAY; stopped by stop_display.
+# Starts an Xvfb of our own and exports DISPLAY; each call starts another.
+# stop_display stops all that were started.
+TARNOVA_XVFB_PIDS=()
 start_display() {
-  local n
+  local n pid
   for n in $(seq 91 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    TARNOVA_XVFB_PID=$!
-    export DISPLAY=":$n"
+    pid=$!
     local i
     for i in $(seq 50); do
-      [ -e /tmp/.X11-unix/X$n ] && return 0
+      if [ -e /tmp/.X11-unix/X$n ]; then
+        TARNOVA_XVFB_PIDS+=("$pid")
+        export DISPLAY=":$n"
+        return 0
+      fi
       sleep 0.1
     done
-    kill "$TARNOVA_XVFB_PID" 2>/dev/null
+    kill "$pid" 2>/dev/null
   done
   echo "no free X display for Xvfb" >&2
   return 1
 }
 
 stop_display() {
-  [ -n "${TARNOVA_XVFB_PID:-}" ] && kill "$TARNOVA_XVFB_PID" 2>/dev/null
-  TARNOVA_XVFB_PID=
+  if [ ${#TARNOVA_XVFB_PIDS[@]} -gt 0 ]; then kill "${TARNOVA_XVFB_PIDS[@]}" 2>/dev/null; fi
+  TARNOVA_XVFB_PIDS=()
 }

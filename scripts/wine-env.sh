@@ -11,6 +11,9 @@
 TARNOVA_WINE_MANAGED=${TARNOVA_WINE_MANAGED:-N}
 if [ "$TARNOVA_WINE_MANAGED" = Y ]; then
   export WINEPREFIX=${TARNOVA_WINEPREFIX:-$TARNOVA_BUILD/wineprefix-managed}
+  # scripts/test runs the managed tests beside the others, on an X display
+  # of their own, so that neither mode's input reaches the other's windows.
+  if [ -n "${TARNOVA_MANAGED_DISPLAY:-}" ]; then export DISPLAY=$TARNOVA_MANAGED_DISPLAY; fi
 else
   export WINEPREFIX=${TARNOVA_WINEPREFIX:-$TARNOVA_BUILD/wineprefix}
 fi

@@ -58,13 +58,25 @@ void Pump() {
   }
 }
 
-// Runs the message loop until the time given (in Now() milliseconds).
+// Runs a message loop as the program's own does until the time given (in
+// Now() milliseconds): GetMessage, asleep until a message comes; a thread
+// timer is the message that ends it. A loop that woke on its own to look at
+// the clock would add its own wake-ups to every CPU figure.
 void PumpUntil(double until) {
   for (;;) {
     const double left = until - Now();
     if (left <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(std::min(left, 50.0)) + 1, QS_ALLINPUT);
-    Pump();
+    const UINT_PTR timer = SetTimer(nullptr, 0, UINT(left) + 1, nullptr);
+    if (!timer) return;
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
+      if (message.message == WM_TIMER && !message.hwnd && message.wParam == timer) break;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    KillTimer(nullptr, timer);
+    if (got <= 0) return;
   }
 }
 
