@@ -42,3 +42,14 @@ ensure_wineprefix() {
     fi
   ) 9>"$WINEPREFIX.lock"
 }
+
+# Keeps the prefix's Wine server running until stop_wineserver, with Wine's
+# services: each program of a test suite then starts in a fraction of a
+# second rather than some two and a half. The services are started here,
+# with no output of a test's to hold: a test runner would wait for the end
+# of a test's output, which services started by the test would keep open.
+keep_wineserver() {
+  wine_cmd wineserver -p </dev/null >/dev/null 2>&1
+  wine_cmd wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+stop_wineserver() { wine_cmd wineserver -k 2>/dev/null; }

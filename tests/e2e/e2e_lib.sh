@@ -63,6 +63,29 @@ expect_exit_zero() {  # what ended it
   [ -n "$code" ] || kill "$pid" 2>/dev/null
 }
 
+# Waits (up to ~10 s) until no program of ours runs in the prefix any more:
+# what a test checks after its program has ended must not race a program
+# that it started. Wine's own processes (under C:\windows) may stay, as they
+# do while scripts/test keeps one Wine server running for the whole suite.
+wait_programs_ended() {
+  local _ dir cmd busy
+  for _ in $(seq 50); do
+    busy=
+    for dir in /proc/[0-9]*; do
+      cmd=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
+      case $cmd in [A-Za-z]:\\*) ;; *) continue ;; esac
+      case $cmd in [Cc]:\\[Ww]indows\\*) continue ;; esac
+      tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+      busy=1
+      break
+    done
+    [ -z "$busy" ] && return 0
+    sleep 0.2
+  done
+  fail "a program still runs: $cmd"
+  return 1
+}
+
 # Esc in the extension box closes the window; the program must end with 0.
 close_program() {
   click_control 200

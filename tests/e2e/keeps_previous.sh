@@ -73,7 +73,7 @@ type_into 140 'C:\Tools\view.exe'
 click_control 100
 answer_box "文件关联成功，请注销系统，查看"
 close_program
-wine_cmd wineserver -w
+wait_programs_ended
 command=$(reg_default "HKCR\\${ext}file\\shell\\open\\command")
 [ "$command" = 'C:\Tools\view.exe  "%1"' ] || fail "open command after Add: $command"
 
@@ -85,7 +85,7 @@ type_into 200 "$ext"
 click_control 110
 answer_box "文件关联清除成功，请注销系统，查看"
 close_program
-wine_cmd wineserver -w
+wait_programs_ended
 
 exported "$ext" "$work/after.txt"
 exported "$twin" "$work/wanted.txt"

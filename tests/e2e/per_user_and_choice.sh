@@ -99,7 +99,7 @@ key_exists "HKCR\\.$so\\OpenWithProgids" && fail "Open With entry left after Rem
 key_exists "HKCR\\.$so" && fail ".$so left after Remove"
 
 close_program
-wine_cmd wineserver -w
+wait_programs_ended
 reg_export "HKCR\\.$mwt" "$work/machine-after.reg"
 cmp -s "$work/machine-before.reg" "$work/machine-after.reg" || fail "the machine's .$mwt differs (see $work)"
 
