@@ -160,6 +160,12 @@ END {
         (has(g) && has(gb) ? sprintf("%+.1f ms/s ", best[g] - best[gb]) verdict(best[g] - best[gb] <= 2) : "–") \
         "; read from outside: " \
         (has(go) && has(gob) ? sprintf("%+.1f ms/s ", best[go] - best[gob]) verdict(best[go] - best[gob] <= 2) : "–") "."
+  print ""
+  print "The process's own times are counted in the kernel's clock ticks under Wine (10 ms), so a playing GIF " \
+        "that costs a millisecond or two a second reads as 0 or one tick; the figure read from outside counts to the nanosecond."
+  if (before)
+    print "\nThe before column runs the older tree's own benchmark program, whose message loop woke up every 50 ms " \
+          "to look for the end of the run; those wake-ups count in its playing-GIF figures, so those two rows are not like for like."
 }
 
 # A chart row: the file's Mpx/s per decoder, "?" where a decoder has none.
