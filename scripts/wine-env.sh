@@ -53,3 +53,17 @@ keep_wineserver() {
   wine_cmd wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 stop_wineserver() { wine_cmd wineserver -k 2>/dev/null; }
+
+# The programs Wine runs in this prefix, a line each: pid and command line.
+# Wine names each by its Windows path (X:\...), which its loader, its server
+# and the shell around them do not have. A program started by the wine
+# command runs in a process of its own, not as a child of that command.
+prefix_programs() {
+  local dir cmd
+  for dir in /proc/[0-9]*; do
+    cmd=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
+    case $cmd in [A-Za-z]:\\*) ;; *) continue ;; esac
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${dir#/proc/} $cmd"
+  done
+}

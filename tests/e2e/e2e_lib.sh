@@ -68,21 +68,13 @@ expect_exit_zero() {  # what ended it
 # that it started. Wine's own processes (under C:\windows) may stay, as they
 # do while scripts/test keeps one Wine server running for the whole suite.
 wait_programs_ended() {
-  local _ dir cmd busy
+  local _ left
   for _ in $(seq 50); do
-    busy=
-    for dir in /proc/[0-9]*; do
-      cmd=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-      case $cmd in [A-Za-z]:\\*) ;; *) continue ;; esac
-      case $cmd in [Cc]:\\[Ww]indows\\*) continue ;; esac
-      tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
-      busy=1
-      break
-    done
-    [ -z "$busy" ] && return 0
+    left=$(prefix_programs | grep -iv '^[0-9]* c:\\windows\\' | head -1)
+    [ -z "$left" ] && return 0
     sleep 0.2
   done
-  fail "a program still runs: $cmd"
+  fail "a program still runs: $left"
   return 1
 }
 
