@@ -85,8 +85,9 @@ LONG AddIn(const Scope& scope, const std::string& ext, const std::string& comman
 
 // The success text, and what keeps the association from taking effect for
 // this user, if anything does.
-std::string AddedMessage(const Scope& scope, const std::string& ext) {
-  std::string message = messages::kAddSucceeded;
+ActionResult AddedResult(const Scope& scope, const std::string& ext) {
+  ActionResult result{ActionOutcome::kDone, messages::kAddSucceeded};
+  std::string& message = result.message;
   if (scope.perUser) {
     message += "\n";
     message += messages::kPerUserNote;
@@ -95,8 +96,9 @@ std::string AddedMessage(const Scope& scope, const std::string& ext) {
   }
   if (std::string choice = WindowsChoiceOtherThanOurs(ext); !choice.empty()) {
     message += "\n" + messages::WindowsChoiceNote(ext, choice);
+    result.windowsChoiceElsewhere = true;
   }
-  return message;
+  return result;
 }
 
 // Undoes what the records of one scope say, each item on its own, then
@@ -129,10 +131,10 @@ bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
 
 }  // namespace
 
-std::string AddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
-  if (const char* refusal = RefusalFor(ext)) return refusal;
+ActionResult AddAssociationResult(const std::string& ext, const std::string& program, const std::string& icon) {
+  if (const char* refusal = RefusalFor(ext)) return {ActionOutcome::kRefused, refusal};
   std::string command;
-  if (const char* refusal = BuildOpenCommand(program, &command)) return refusal;
+  if (const char* refusal = BuildOpenCommand(program, &command)) return {ActionOutcome::kRefused, refusal};
   UndoLog undo;
   Scope scope = MachineScope();
   std::string replacedIcon;
@@ -149,16 +151,16 @@ std::string AddAssociation(const std::string& ext, const std::string& program, c
     // All or nothing: what was written is undone; only when that fails too
     // has something changed that the shell should know of.
     if (!undo.Rollback()) TellShellAssociationsChanged();
-    return messages::kAddFailed;
+    return {ActionOutcome::kFailed, messages::kAddFailed};
   }
   undo.Keep();
   DeleteIconNoLongerNamed(scope, ext, replacedIcon);
   TellShellAssociationsChanged();
-  return AddedMessage(scope, ext);
+  return AddedResult(scope, ext);
 }
 
-std::string RemoveAssociation(const std::string& ext) {
-  if (const char* refusal = RefusalFor(ext)) return refusal;
+ActionResult RemoveAssociationResult(const std::string& ext) {
+  if (const char* refusal = RefusalFor(ext)) return {ActionOutcome::kRefused, refusal};
   // Both scopes: an association may have gone to the user's classes once
   // and to the machine's another time.
   bool changed = false;
@@ -173,5 +175,6 @@ std::string RemoveAssociation(const std::string& ext) {
   }
   ok = RemoveIn(MachineScope(), ext, &changed) && ok;
   if (changed) TellShellAssociationsChanged();
-  return ok ? messages::kRemoveSucceeded : messages::kRemoveFailed;
+  if (!ok) return {ActionOutcome::kFailed, messages::kRemoveFailed};
+  return {ActionOutcome::kDone, messages::kRemoveSucceeded};
 }

@@ -5,7 +5,15 @@
 
 #include <string>
 
+#include "association/action_result.h"
+
 // ext: typed without the dot; program: the open command's program text;
 // icon: IconPath, empty while no icon was loaded.
-std::string AddAssociation(const std::string& ext, const std::string& program, const std::string& icon);
-std::string RemoveAssociation(const std::string& ext);
+ActionResult AddAssociationResult(const std::string& ext, const std::string& program, const std::string& icon);
+ActionResult RemoveAssociationResult(const std::string& ext);
+
+// The same, for callers that only show the text.
+inline std::string AddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
+  return AddAssociationResult(ext, program, icon).message;
+}
+inline std::string RemoveAssociation(const std::string& ext) { return RemoveAssociationResult(ext).message; }
