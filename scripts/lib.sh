@@ -12,6 +12,9 @@ TARNOVA_PACKAGES=(
   libfreeimage-dev libsdl2-image-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
   wine wine64 xvfb xauth xdotool x11-utils libx11-dev imagemagick fonts-wqy-microhei
+  # The sources of the zh_CN.UTF-8 locale, generated into the build for the
+  # Wine tests that name files outside ASCII.
+  locales
   # Debian's 32-bit Wine, which runs the 32-bit program (i386 architecture).
   wine32:i386
 )

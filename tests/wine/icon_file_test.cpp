@@ -16,6 +16,7 @@
 // names): the links below are Unix symbolic links, which a Windows junction
 // or symbolic link stands for. Explorer's icon cache does not exist here.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,71 @@ TEST_F(IconFileTest, RemoveDeletesWhatAddMadeAndOnlyThat) {
     EXPECT_FALSE(Exists(made));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
   }
+}
+
+// ---- A profile path outside code page 936 ------------------------------------
+
+// Local AppData moved, as Windows' own setting says, to a profile path
+// whose characters code page 936 lacks (ü, 한): the ANSI folder call gives
+// "?" for them. The per-user icon is made there and DefaultIcon names it,
+// read back through the wide calls.
+class ProfilePathTest : public IconFileTest {
+ protected:
+  static constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  void SetUp() override {
+    IconFileTest::SetUp();
+    saved_ = ReadWide(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
+    for (const std::wstring& folder : Profile()) CreateDirectoryW(folder.c_str(), nullptr);
+    SetWide(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", REG_EXPAND_SZ, WideSz(base_));
+  }
+  void TearDown() override {
+    if (saved_.valueExists) {
+      SetWide(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", saved_.type,
+              std::string(saved_.bytes.begin(), saved_.bytes.end()));
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
+    }
+    // What Remove left of the planted profile: its empty folders.
+    const std::vector<std::wstring> folders = Profile();
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) RemoveDirectoryW(folder->c_str());
+    IconFileTest::TearDown();
+  }
+  // The profile's folders, the outermost first.
+  std::vector<std::wstring> Profile() const {
+    const std::wstring user = base_.substr(0, base_.rfind(L"\\AppData"));
+    return {user, user + L"\\AppData", base_};
+  }
+
+  const std::wstring base_ = L"C:\\users\\J\u00FCrgen\uD55C\\AppData\\Local";
+  RegistryValue saved_;
+};
+
+TEST_F(ProfilePathTest, APerUserIconIsMadeInAProfileOutsideTheCodePage) {
+  char ansi[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, ansi)));
+  ASSERT_NE(std::string(ansi).find('?'), std::string::npos) << "the ANSI call was expected to lose characters: " << ansi;
+  std::wstring folder;
+  ASSERT_TRUE(IconFolderPath(IconScope::kUser, &folder));
+  EXPECT_EQ(folder, base_ + L"\\TarnovaV1.0\\icons");
+
+  const std::string ext = FreshExtension();
+  CleanupPerUser(ext);
+  {
+    MachineClassesClosedScope closed;
+    ASSERT_EQ(Add(ext, red_), std::string(messages::kAddSucceeded) + "\n" + messages::kPerUserNote);
+  }
+  const RegistryValue icon = ReadWide(HKEY_CURRENT_USER, Wide("Software\\Classes\\" + ext + "file\\DefaultIcon"));
+  ASSERT_TRUE(icon.valueExists);
+  EXPECT_EQ(icon.type, static_cast<DWORD>(REG_SZ));
+  const std::wstring path(reinterpret_cast<const wchar_t*>(icon.bytes.data()));
+  EXPECT_EQ(path.substr(0, path.rfind(L'\\')), folder) << Utf8(path);
+  EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << Utf8(path);
+  HICON loaded = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+  EXPECT_NE(loaded, nullptr) << "the system's loader reads the made file";
+  if (loaded) DestroyIcon(loaded);
+  ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
