@@ -69,8 +69,8 @@ build_all() {
 # does not depend on the architecture). Just what those tests need is built.
 # The icon files and the program text have Win32 calls of their own (known
 # folders, file moves, full paths), so their tests run on both.
-TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test icon_file_test program_command_test"
-TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test|icon_file_test|program_command_test)|e2e\.add_and_remove)$'
+TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test icon_file_test scope_test program_command_test"
+TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test|icon_file_test|scope_test|program_command_test)|e2e\.add_and_remove)$'
 
 build_win32() {
   local dir=$TARNOVA_BUILD/win32
