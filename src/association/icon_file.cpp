@@ -53,8 +53,6 @@ class Sha256 {
   HCRYPTHASH hash_ = 0;
 };
 
-std::wstring WideName(const std::string& name) { return std::wstring(name.begin(), name.end()); }
-
 // The attributes of the name itself, link or not (FindFirstFileW reports a
 // link's own); INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND when absent.
 DWORD OwnAttributes(const std::wstring& path) {

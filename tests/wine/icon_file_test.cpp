@@ -109,8 +109,8 @@ COLORREF CentreOfIcon(const std::string& path, int size) {
 // The Unix path of a Windows path, through Wine's own export.
 std::string UnixPath(const std::string& path) {
   using ToUnix = char*(CDECL*)(LPCWSTR);
-  static const auto toUnix =
-      reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+  static const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
   if (!toUnix) return "";
   char* unix = toUnix(Wide(path).c_str());
   std::string result = unix ? unix : "";
@@ -127,7 +127,8 @@ bool Await(const std::function<bool()>& done) {
 
 // Starts a Unix program (Wine starts ELF programs too).
 void RunUnix(const std::string& program, const std::string& arguments) {
-  STARTUPINFOA startup{sizeof startup};
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::string line = program + " " + arguments;
   if (!CreateProcessA(("Z:" + program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
