@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -286,6 +287,92 @@ TEST_F(ScopeTest, AFallBackAfterAPartialMachineWriteLeavesTheMachineAsItWas) {
   ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_EQ(GetFileAttributesW(iconPath.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(Keys(HKEY_LOCAL_MACHINE, ext), machine);
+  DeleteFileA(picture.c_str());
+}
+
+// ---- Every call refused in turn ----------------------------------------------
+
+int callCount = 0, refuseAt = 0;
+LONG refusal = ERROR_ACCESS_DENIED;
+bool RefuseNow() { return ++callCount == refuseAt; }
+LONG WINAPI CountedOpen(HKEY parent, LPCSTR path, DWORD options, REGSAM access, PHKEY result) {
+  if (RefuseNow()) return *result = nullptr, refusal;
+  return RealRegistryCalls().openKey(parent, path, options, access, result);
+}
+LONG WINAPI CountedCreate(HKEY parent, LPCSTR path, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                          LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
+  if (RefuseNow()) return *result = nullptr, refusal;
+  return RealRegistryCalls().createKey(parent, path, reserved, cls, options, access, security, result, disposition);
+}
+LONG WINAPI CountedSet(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  if (RefuseNow()) return refusal;
+  return RealRegistryCalls().setValue(key, name, reserved, type, data, size);
+}
+LONG WINAPI CountedDelete(HKEY key, LPCWSTR name) {
+  if (RefuseNow()) return refusal;
+  return RealRegistryCalls().deleteValue(key, name);
+}
+
+// With a picture for the icon, each registry call of Add that opens,
+// creates or writes fails in turn, refused (as a standard user or another
+// program's key would refuse it) or for want of memory, one and the other
+// taking turns along the calls: whatever Add reports, the icon files are
+// what it says. A failure leaves both folders as they were; a per-user
+// success leaves the machine's folder as it was; and Remove then leaves no
+// file of ours.
+TEST_F(ScopeTest, EveryRefusedCallOfAnAddWithAPictureLeavesTheFilesAsItSays) {
+  static const RegistryCalls counted = [] {
+    RegistryCalls c = RealRegistryCalls();
+    c.openKey = CountedOpen;
+    c.createKey = CountedCreate;
+    c.setValue = CountedSet;
+    c.deleteValue = CountedDelete;
+    return c;
+  }();
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string picture = WriteBmp(std::string(temp) + "tarnova_scope_sweep.bmp", 120);
+  const std::string ext = FreshExtension();
+  CleanupPerUser(ext);
+  auto userFiles = [] {
+    std::string out;
+    ListTree(Wide(Env("LOCALAPPDATA") + "\\TarnovaV1.0"), &out);
+    return out;
+  };
+  auto add = [&](int n) {
+    callCount = 0;
+    refuseAt = n;
+    refusal = n % 2 ? ERROR_ACCESS_DENIED : ERROR_NOT_ENOUGH_MEMORY;
+    UseRegistryCalls(&counted);
+    const std::string message = AddAssociation(ext, "C:\\Tools\\view.exe", picture);
+    UseRegistryCalls(nullptr);
+    return message;
+  };
+  ASSERT_EQ(add(0), messages::kAddSucceeded);
+  const int calls = callCount;
+  ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+  ASSERT_GT(calls, 10);
+  const std::string machineBefore = MachineIconFiles(), userBefore = userFiles();
+  int failures = 0, perUser = 0;
+  for (int n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n) + " fails");
+    const std::string message = add(n);
+    if (message == kPerUserSuccess) {
+      ++perUser;
+      EXPECT_EQ(MachineIconFiles(), machineBefore);
+    } else if (message != messages::kAddSucceeded) {
+      ++failures;
+      EXPECT_EQ(MachineIconFiles(), machineBefore);
+      EXPECT_EQ(userFiles(), userBefore);
+    }
+    EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+    EXPECT_EQ(MachineIconFiles(), machineBefore) << "after Remove";
+    EXPECT_EQ(userFiles(), userBefore) << "after Remove";
+  }
+  std::printf("Add with a picture: %d calls, %d runs with a fault reported failure, %d went to the user's classes\n",
+              calls, failures, perUser);
+  EXPECT_GT(perUser, 0);
+  EXPECT_GT(failures, 0);
   DeleteFileA(picture.c_str());
 }
 
