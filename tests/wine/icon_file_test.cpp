@@ -412,6 +412,17 @@ TEST_F(IconFileTest, RemoveDeletesWhatAddMadeAndOnlyThat) {
     EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
     EXPECT_FALSE(Exists(made));
   }
+  // Another program has named another icon since: the made file, named by
+  // nothing now, goes all the same, and their value stays.
+  {
+    const std::string ext = FreshExtension();
+    ASSERT_EQ(Add(ext, red_), messages::kAddSucceeded);
+    const std::string made = Icon(ext);
+    SetText(HKEY_CLASSES_ROOT, ext + "file\\DefaultIcon", "", "C:\\Other\\other.ico");
+    EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+    EXPECT_FALSE(Exists(made));
+    EXPECT_EQ(Icon(ext), "C:\\Other\\other.ico");
+  }
   // A made file someone has written over since is theirs now.
   {
     const std::string ext = FreshExtension();
