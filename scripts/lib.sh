@@ -12,6 +12,9 @@ TARNOVA_PACKAGES=(
   libfreeimage-dev libsdl2-image-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
   wine wine64 xvfb xauth xdotool x11-utils libx11-dev imagemagick fonts-wqy-microhei
+  # The sources of the zh_CN.UTF-8 locale, generated into the build for the
+  # Wine tests that name files outside ASCII.
+  locales
   # Debian's 32-bit Wine, which runs the 32-bit program (i386 architecture).
   wine32:i386
 )
@@ -66,8 +69,8 @@ build_all() {
 # does not depend on the architecture). Just what those tests need is built.
 # The icon files and the program text have Win32 calls of their own (known
 # folders, file moves, full paths), so their tests run on both.
-TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test icon_file_test program_command_test"
-TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test|icon_file_test|program_command_test)|e2e\.add_and_remove)$'
+TARNOVA_WIN32_TARGETS="tarnova window_probe association_test registry_item_test icon_file_test scope_test program_command_test"
+TARNOVA_WIN32_TESTS='^(wine\.(association_test|registry_item_test|icon_file_test|scope_test|program_command_test)|e2e\.add_and_remove)$'
 
 build_win32() {
   local dir=$TARNOVA_BUILD/win32

@@ -4,8 +4,8 @@
 
 #include "association/association_layout.h"
 #include "association/association_rules.h"
-#include "association/icon_file.h"
 #include "association/kept_value.h"
+#include "association/made_icons.h"
 #include "association/messages.h"
 #include "association/program_command.h"
 #include "association/registry_item.h"
@@ -27,19 +27,6 @@ const char* RefusalFor(const std::string& ext) {
   return messages::kInvalidExtension;
 }
 
-// The icon file made for ext that the scope's DefaultIcon names now, or empty.
-std::string MadeIconNamed(const Scope& scope, const std::string& ext) {
-  StoredValue value;
-  std::string path;
-  if (ReadStoredValue(scope.key, DefaultIconItem(ext), &value) != ERROR_SUCCESS || !StoredText(value, &path)) return "";
-  return IsMadeIconFileOf(ext, path) ? path : "";
-}
-
-// A made icon file goes once DefaultIcon no longer names it.
-void DeleteIconNoLongerNamed(const Scope& scope, const std::string& ext, const std::string& made) {
-  if (!made.empty() && !text::EqualsIgnoringAsciiCase(MadeIconNamed(scope, ext), made)) DeleteMadeIconFile(made);
-}
-
 // Lets Explorer refresh its icons and verbs without a log-off.
 void TellShellAssociationsChanged() { NotifyShellAssociationsChanged(); }
 
@@ -49,10 +36,9 @@ const StoredValue kOpenWithEntry{true, kRegNone, ""};
 // Writes the association's values in one scope: the extension's type, the
 // icon, the open command, then the Open With entry. Stops at the first
 // failure and returns its error; what was done until then is on undo.
-// *replacedIcon: an icon file made by an earlier Add that DefaultIcon named
-// before, to be deleted once this Add is kept.
+// *unsafeFolder: the icons folder that stopped the Add, when one did.
 LONG AddIn(const Scope& scope, const std::string& ext, const std::string& command, const std::string& icon,
-           UndoLog* undo, std::string* replacedIcon) {
+           UndoLog* undo, std::string* unsafeFolder) {
   LONG result = WriteKeepingPrevious(
       scope, {ExtensionItem(ext), AnsiTextValue(ProgramTypeName(ext)), Sameness::kProgramType}, undo);
   if (result != ERROR_SUCCESS) return result;
@@ -60,22 +46,14 @@ LONG AddIn(const Scope& scope, const std::string& ext, const std::string& comman
   // the type keeps whatever DefaultIcon it already has.
   if (!icon.empty()) {
     // The shell shows only icon files as a type's icon: a picture gets one
-    // made in this scope's folder. A folder that cannot be written fails the
-    // Add (not a refusal that the user's classes could mend).
-    std::string defaultIcon;
-    if (!IconForType(ext, icon, scope.perUser ? IconScope::kUser : IconScope::kMachine, &defaultIcon)) {
-      return ERROR_CANNOT_MAKE;
-    }
-    *replacedIcon = MadeIconNamed(scope, ext);
-    if (defaultIcon != icon) {
-      // Runs after DefaultIcon is put back: the file goes unless the value
-      // names it again.
-      undo->Push([scope, ext, defaultIcon] {
-        DeleteIconNoLongerNamed(scope, ext, defaultIcon);
-        return LONG{ERROR_SUCCESS};
-      });
-    }
-    result = WriteKeepingPrevious(scope, {DefaultIconItem(ext), AnsiTextValue(defaultIcon), Sameness::kBytes}, undo);
+    // made in this scope's folder, recorded before DefaultIcon names it. A
+    // folder that cannot be written fails the Add (not a refusal that the
+    // user's classes could mend); a refused record does, like any refused
+    // write.
+    StoredValue defaultIcon;
+    result = IconForType(scope, ext, icon, undo, &defaultIcon, unsafeFolder);
+    if (result != ERROR_SUCCESS) return result;
+    result = WriteKeepingPrevious(scope, {DefaultIconItem(ext), defaultIcon, Sameness::kBytes}, undo);
     if (result != ERROR_SUCCESS) return result;
   }
   result = WriteKeepingPrevious(scope, {OpenCommandItem(ext), AnsiTextValue(command), Sameness::kBytes}, undo);
@@ -114,9 +92,12 @@ bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
       {DefaultIconItem(ext), Sameness::kBytes},
       {ExtensionItem(ext), Sameness::kProgramType},
   };
-  const std::string madeIcon = MadeIconNamed(scope, ext);
   bool ok = true;
   for (const auto& kept : items) ok = PutBackPrevious(scope, kept.item, kept.sameness, changed) == ERROR_SUCCESS && ok;
+  // Made icon files go once DefaultIcon is back to what it was; while a
+  // value could not be put back, DefaultIcon may still name one, so the
+  // files and their record stay for the retry.
+  ok = ok && TidyMadeIcons(scope, ext, true, changed);
   // While every step so far went well, a key Add created that still holds
   // things holds someone else's: it keeps them and loses only the marker.
   // After a failure it may hold what a retry will take away: it stays marked.
@@ -125,7 +106,6 @@ bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
     ok = DeleteMarkedKey(scope.key, key, KeyRule::kMarkedOnly, ok, &deleted) == ERROR_SUCCESS && ok;
     *changed = *changed || deleted;
   }
-  DeleteIconNoLongerNamed(scope, ext, madeIcon);
   return ok;
 }
 
@@ -136,25 +116,31 @@ ActionResult AddAssociationResult(const std::string& ext, const std::string& pro
   std::string command;
   if (const char* refusal = BuildOpenCommand(program, &command)) return {ActionOutcome::kRefused, refusal};
   UndoLog undo;
-  Scope scope = MachineScope();
-  std::string replacedIcon;
-  LONG result = AddIn(scope, ext, command, icon, &undo, &replacedIcon);
+  Scope scope;
+  std::string unsafeFolder;
+  RegistryKey machineClasses;
+  LONG result = OpenMachineScope(&machineClasses, true, &scope);
+  if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &unsafeFolder);
   RegistryKey userClasses;
   if (result == ERROR_ACCESS_DENIED && undo.Rollback()) {
     // The machine's classes are closed to this user: the whole association
-    // goes to the user's own classes, none of it stays in the machine's.
+    // goes to the user's own classes, none of it (nor any icon file) stays
+    // in the machine's.
     result = OpenUserScope(&userClasses, true, &scope);
-    replacedIcon.clear();
-    if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &replacedIcon);
+    if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &unsafeFolder);
   }
   if (result != ERROR_SUCCESS) {
     // All or nothing: what was written is undone; only when that fails too
     // has something changed that the shell should know of.
     if (!undo.Rollback()) TellShellAssociationsChanged();
+    if (!unsafeFolder.empty()) return {ActionOutcome::kFailed, messages::UnsafeIconFolder(unsafeFolder)};
     return {ActionOutcome::kFailed, messages::kAddFailed};
   }
   undo.Keep();
-  DeleteIconNoLongerNamed(scope, ext, replacedIcon);
+  // The made file DefaultIcon named before goes now that nothing names it;
+  // one that cannot go yet stays recorded for a later Remove.
+  bool tidied = false;
+  TidyMadeIcons(scope, ext, false, &tidied);
   TellShellAssociationsChanged();
   return AddedResult(scope, ext);
 }
@@ -173,7 +159,14 @@ ActionResult RemoveAssociationResult(const std::string& ext) {
   } else if (opened != ERROR_FILE_NOT_FOUND) {
     ok = false;  // what is there cannot be known
   }
-  ok = RemoveIn(MachineScope(), ext, &changed) && ok;
+  RegistryKey machineClasses;
+  Scope machineScope;
+  opened = OpenMachineScope(&machineClasses, false, &machineScope);
+  if (opened == ERROR_SUCCESS) {
+    ok = RemoveIn(machineScope, ext, &changed) && ok;
+  } else {
+    ok = false;
+  }
   if (changed) TellShellAssociationsChanged();
   if (!ok) return {ActionOutcome::kFailed, messages::kRemoveFailed};
   return {ActionOutcome::kDone, messages::kRemoveSucceeded};

@@ -1,48 +1,110 @@
 #include "association/icon_file.h"
 
 #include <windows.h>
-#include <shlobj.h>
+#include <wincrypt.h>
 
-#include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "association/file_handle.h"
-#include "association/icon_file_name.h"
 #include "association/picture_file.h"
 #include "picture/icon_from_picture.h"
-#include "text/ansi_text.h"
 
 namespace {
 
-constexpr char kProgramFolder[] = "TarnovaV1.0";
-constexpr char kIconsFolder[] = "icons";
-// The temporary name beside the file being replaced; a crash can leave one
-// behind, which the next write of that file or its deletion takes away.
-constexpr char kPartSuffix[] = ".part";
+// Our icon files are far smaller; anything larger is not one of them.
+constexpr DWORD kMaxMadeFileBytes = 64u << 20;
+constexpr int kMaxTemporaryAttempts = 100;
 
-// Where the last "\" of a path is, stepping over double-byte characters
-// (their second byte may be 5C); npos when there is none.
-size_t LastSeparator(const std::string& path) {
-  size_t last = std::string::npos;
-  for (size_t i = 0; i < path.size(); i += text::CharLength(path, i)) {
-    if (path[i] == '\\') last = i;
+// Owns a CryptoAPI provider and a hash made with it.
+class Sha256 {
+ public:
+  Sha256() {
+    if (CryptAcquireContextW(&provider_, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) {
+      if (!CryptCreateHash(provider_, CALG_SHA_256, 0, 0, &hash_)) hash_ = 0;
+    } else {
+      provider_ = 0;
+    }
   }
-  return last;
+  ~Sha256() {
+    if (hash_) CryptDestroyHash(hash_);
+    if (provider_) CryptReleaseContext(provider_, 0);
+  }
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  std::string Of(const uint8_t* data, size_t size) {
+    BYTE digest[32];
+    DWORD length = sizeof digest;
+    if (!hash_ || !CryptHashData(hash_, data, static_cast<DWORD>(size), 0) ||
+        !CryptGetHashParam(hash_, HP_HASHVAL, digest, &length, 0) || length != sizeof digest) {
+      return std::string();
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (BYTE b : digest) {
+      hex.push_back(kHex[b >> 4]);
+      hex.push_back(kHex[b & 0xF]);
+    }
+    return hex;
+  }
+
+ private:
+  HCRYPTPROV provider_ = 0;
+  HCRYPTHASH hash_ = 0;
+};
+
+// The attributes of the name itself, link or not (FindFirstFileW reports a
+// link's own); INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND when absent.
+DWORD OwnAttributes(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(path.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    SetLastError(error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  FindClose(find);
+  return found.dwFileAttributes;
 }
 
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+bool IsPlainFile(DWORD attributes) {
+  return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
-bool MakeFolder(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr) || (GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(path));
+enum class Opened { kOpen, kAbsent, kNotPlain, kFailed };
+
+// Opens the file under name, never through a link, sharing it for reading
+// only: nobody writes, renames or deletes it while the handle is held.
+Opened OpenPlainFile(const std::wstring& path, DWORD access, std::optional<FileHandle>* held) {
+  const DWORD attributes = OwnAttributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? Opened::kAbsent : Opened::kFailed;
+  }
+  if (!IsPlainFile(attributes)) return Opened::kNotPlain;
+  FileHandle* file = &held->emplace(CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file->valid()) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Opened::kAbsent : Opened::kFailed;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file->get(), &info)) return Opened::kFailed;
+  return IsPlainFile(info.dwFileAttributes) && info.nFileSizeHigh == 0 && info.nFileSizeLow <= kMaxMadeFileBytes
+             ? Opened::kOpen
+             : Opened::kNotPlain;
 }
 
-// The program's folder, then the icons folder inside it.
-bool MakeFolders(const std::string& icons) {
-  const size_t separator = LastSeparator(icons);
-  return separator != std::string::npos && MakeFolder(icons.substr(0, separator)) && MakeFolder(icons);
+// The SHA-256 of the whole open file; empty when it cannot be read.
+std::string HashOfOpenFile(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart > kMaxMadeFileBytes) return std::string();
+  std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+                         read != bytes.size())) {
+    return std::string();
+  }
+  return Sha256Hex(bytes);
 }
 
 bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
@@ -51,79 +113,77 @@ bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
          written == bytes.size() && FlushFileBuffers(file);
 }
 
-// Writes bytes under a temporary name and moves that over path, so that path
-// holds either the old file or the whole new one.
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string part = path + kPartSuffix;
-  FileHandle file(CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-  if (!file.valid()) return false;
-  const bool written = WriteAll(file.get(), bytes);
-  if (file.Close() && written &&
-      MoveFileExA(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  DeleteFileA(part.c_str());
-  return false;
-}
-
-bool DeleteIfThere(const std::string& path) {
-  if (DeleteFileA(path.c_str())) return true;
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
-bool IconFolder(IconScope scope, std::string* folder) {
-  char base[MAX_PATH] = {};
-  const int which = scope == IconScope::kUser ? CSIDL_LOCAL_APPDATA : CSIDL_COMMON_APPDATA;
-  if (FAILED(SHGetFolderPathA(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, base)) || base[0] == '\0') return false;
-  *folder = std::string(base) + "\\" + kProgramFolder + "\\" + kIconsFolder;
-  return true;
+bool IconFromPictureFile(const std::string& iconPath, std::vector<uint8_t>* ico) {
+  std::vector<uint8_t> bytes;
+  return ReadPictureFile(iconPath, &bytes) &&
+         picture::MakeIconFromPicture(bytes.data(), bytes.size(), ico) == picture::IconMaking::kMade;
 }
 
-bool IconForType(const std::string& ext, const std::string& iconPath, IconScope scope, std::string* defaultIcon) {
-  std::vector<uint8_t> ico;
-  {
-    std::vector<uint8_t> bytes;
-    if (!ReadPictureFile(iconPath, &bytes) ||
-        picture::MakeIconFromPicture(bytes.data(), bytes.size(), &ico) != picture::IconMaking::kMade) {
-      *defaultIcon = iconPath;
+std::string Sha256Hex(const std::vector<uint8_t>& bytes) { return Sha256().Of(bytes.data(), bytes.size()); }
+
+FileCheck CheckFile(const IconFolder& folder, const std::string& name, const std::string& sha256) {
+  std::optional<FileHandle> file;
+  switch (OpenPlainFile(folder.FileIn(name), GENERIC_READ, &file)) {
+    case Opened::kAbsent: return FileCheck::kAbsent;
+    case Opened::kOpen: return HashOfOpenFile(file->get()) == sha256 ? FileCheck::kSame : FileCheck::kOther;
+    case Opened::kNotPlain:
+    case Opened::kFailed: break;
+  }
+  return FileCheck::kOther;
+}
+
+bool WriteTemporary(const IconFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                    std::wstring* temp) {
+  for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
+    const std::wstring path =
+        folder.FileIn(name) + (attempt == 0 ? L"" : L"." + std::to_wstring(attempt)) + L".part";
+    // CREATE_NEW fails on anything under the name, a link to anywhere
+    // included, so the bytes go into a file this call made.
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return false;
+    }
+    const bool written = WriteAll(file.get(), bytes);
+    if (file.Close() && written) {
+      *temp = path;
       return true;
     }
-  }
-  std::string folder;
-  if (!IconFolder(scope, &folder) || !MakeFolders(folder)) return false;
-  const std::string path = folder + "\\" + IconFileNameFor(ext);
-  if (!WriteReplacing(path, ico)) return false;
-  *defaultIcon = path;
-  return true;
-}
-
-bool IsMadeIconFile(const std::string& path) {
-  const size_t separator = LastSeparator(path);
-  if (separator == std::string::npos || !IsIconFileName(path.substr(separator + 1))) return false;
-  const std::string inside = path.substr(0, separator);
-  for (IconScope scope : {IconScope::kMachine, IconScope::kUser}) {
-    std::string folder;
-    if (IconFolder(scope, &folder) && text::EqualsIgnoringAsciiCase(inside, folder)) return true;
+    DeleteFileW(path.c_str());
+    return false;
   }
   return false;
 }
 
-bool IsMadeIconFileOf(const std::string& ext, const std::string& path) {
-  const size_t separator = LastSeparator(path);
-  return IsMadeIconFile(path) && text::EqualsIgnoringAsciiCase(path.substr(separator + 1), IconFileNameFor(ext));
+bool MoveIntoPlace(const std::wstring& temp, const IconFolder& folder, const std::string& name) {
+  return MoveFileExW(temp.c_str(), folder.FileIn(name).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-bool DeleteMadeIconFile(const std::string& path) {
-  if (!IsMadeIconFile(path)) return true;
-  const bool deleted = DeleteIfThere(path);
-  DeleteIfThere(path + kPartSuffix);
-  // Each goes only when empty; a folder that still holds something stays.
-  const std::string icons = path.substr(0, LastSeparator(path));
-  RemoveDirectoryA(icons.c_str());
-  RemoveDirectoryA(icons.substr(0, LastSeparator(icons)).c_str());
-  return deleted;
+void DeleteTemporary(const std::wstring& temp) { DeleteFileW(temp.c_str()); }
+
+Deletion DeleteMadeFile(const IconFolder& folder, const std::string& name, const std::string& sha256) {
+  std::optional<FileHandle> held;
+  switch (OpenPlainFile(folder.FileIn(name), GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES, &held)) {
+    case Opened::kAbsent: return Deletion::kGone;
+    case Opened::kNotPlain: return Deletion::kNotOurs;
+    case Opened::kFailed: return Deletion::kFailed;
+    case Opened::kOpen: break;
+  }
+  FileHandle& file = *held;
+  if (HashOfOpenFile(file.get()) != sha256) return Deletion::kNotOurs;
+  // A read-only file refuses deletion; it is ours, so the attribute goes.
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) &&
+      (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    basic.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+  }
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+    return Deletion::kFailed;
+  }
+  return file.Close() ? Deletion::kDeleted : Deletion::kFailed;
 }

@@ -1,44 +1,57 @@
-// The icon files this program makes for associations. The shell takes a
-// type's icon only from icon resources (ICO and CUR files, EXE and DLL icon
-// groups), so a BMP, JPEG, GIF or PCX picture chosen as the icon is turned
-// into an ICO file of our own, and DefaultIcon names that file.
+// The icon files this program makes for associations, one at a time, inside
+// an icons folder that has been checked and is held open (icon_folder.h).
+// The shell takes a type's icon only from icon resources (ICO and CUR
+// files, EXE and DLL icon groups), so a BMP, JPEG, GIF or PCX picture chosen
+// as the icon is turned into an ICO file of our own.
 //
-// Where they live depends on whose association it is: per-user ones under
-// %LOCALAPPDATA%\TarnovaV1.0\icons, machine-wide ones under
-// %ProgramData%\TarnovaV1.0\icons (readable by every user). One file per
-// extension, named by IconFileNameFor.
+// No call here follows a link: files are created new under names of their
+// own (CREATE_NEW), moved into place without replacing anything, and opened
+// for checking or deleting with FILE_FLAG_OPEN_REPARSE_POINT, refusing
+// whatever turns out to be a reparse point or a folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-enum class IconScope { kMachine, kUser };
+#include "association/icon_folder.h"
 
-// The folder of the scope's icon files, without a trailing backslash; false
-// when the system does not say where the base folder is.
-bool IconFolder(IconScope scope, std::string* folder);
+// The ICO file made from the picture at iconPath. False for an icon or
+// cursor file, a file that holds no picture we can show, or one that cannot
+// be read: DefaultIcon then names iconPath itself.
+bool IconFromPictureFile(const std::string& iconPath, std::vector<uint8_t>* ico);
 
-// What DefaultIcon should name for ext when the user picked the file at
-// iconPath:
-// - a picture the preview shows that is not an icon or cursor: the icon file
-//   made from it, written in the scope's folder (created when missing) under
-//   a temporary name and then moved over the extension's file, so that no
-//   half-written icon is ever in use;
-// - an icon or cursor file, a file that holds no picture we can show, or one
-//   that cannot be read: iconPath itself, as before.
-// False, *defaultIcon untouched, when a made icon could not be written (the
-// folder cannot be made or written); nothing of ours is left half done.
-bool IconForType(const std::string& ext, const std::string& iconPath, IconScope scope, std::string* defaultIcon);
+// The SHA-256 of bytes as 64 lower-case hex digits; empty when the system's
+// hash provider fails.
+std::string Sha256Hex(const std::vector<uint8_t>& bytes);
 
-// True when path names a file this program made: directly inside one of the
-// two icon folders, with a name of our form. Nothing is asked of the disk
-// beyond where the folders are.
-bool IsMadeIconFile(const std::string& path);
+enum class FileCheck {
+  kAbsent,  // nothing under the name
+  kSame,    // a plain file holding exactly the bytes of sha256
+  kOther,   // anything else: other bytes, a link, a folder, unreadable
+};
+FileCheck CheckFile(const IconFolder& folder, const std::string& name, const std::string& sha256);
 
-// IsMadeIconFile, and the file is the one made for ext (not another
-// extension's file that the user picked as this one's icon).
-bool IsMadeIconFileOf(const std::string& ext, const std::string& path);
+// Writes bytes, complete and flushed, into a new file beside name under a
+// temporary name of its own (name + ".part", or with a number when that is
+// taken); *temp: its path. False, nothing left, when it cannot.
+bool WriteTemporary(const IconFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                    std::wstring* temp);
 
-// Deletes the file at path when IsMadeIconFile(path), and then its icons
-// folder and that folder's TarnovaV1.0 folder when they are empty. Any other
-// path is left alone. True when no made file is left at path.
-bool DeleteMadeIconFile(const std::string& path);
+// Gives the temporary file the final name; never replaces what is there.
+bool MoveIntoPlace(const std::wstring& temp, const IconFolder& folder, const std::string& name);
+
+// Deletes a temporary file this process wrote.
+void DeleteTemporary(const std::wstring& temp);
+
+enum class Deletion {
+  kDeleted,
+  kGone,     // nothing under the name
+  kNotOurs,  // other bytes, a link or a folder: left alone
+  kFailed,   // ours, but it could not be deleted
+};
+
+// Deletes the file under name while it is a plain file holding exactly the
+// bytes of sha256; checked and deleted through one handle that nobody can
+// write through meanwhile. A read-only attribute does not keep our own file.
+Deletion DeleteMadeFile(const IconFolder& folder, const std::string& name, const std::string& sha256);

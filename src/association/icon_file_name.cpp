@@ -44,9 +44,33 @@ uint64_t Fnv1a64(std::string_view bytes) {
   return hash;
 }
 
+bool AllHex(std::string_view s) {
+  for (char c : s) {
+    if (!IsHexDigit(c)) return false;
+  }
+  return !s.empty();
+}
+
+// The extension's part of a name, as IconFileNameFor encodes it.
+bool IsEncodedExtension(std::string_view n) {
+  if (n.empty() || n.size() > kMaxEncodedLength) return false;
+  for (size_t i = 0; i < n.size();) {
+    if (KeptAsIs(n[i])) {
+      ++i;
+    } else if (n[i] == '_' && i + 2 < n.size() && IsHexDigit(n[i + 1]) && IsHexDigit(n[i + 2])) {
+      i += 3;
+    } else if (n[i] == '~' && n.size() - i == kHashDigits + 1) {
+      return i > 0 && AllHex(n.substr(i + 1));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string IconFileNameFor(std::string_view ext) {
+std::string IconFileNameFor(std::string_view ext, std::string_view contentTag, int attempt) {
   const std::string folded = Folded(ext);
   std::string encoded;
   // Where the encoding may be cut: never inside an escape.
@@ -65,7 +89,9 @@ std::string IconFileNameFor(std::string_view ext) {
     encoded.push_back('~');
     AppendHex(&encoded, Fnv1a64(folded), kHashDigits);
   }
-  return std::string(kPrefix) + encoded + std::string(kSuffix);
+  std::string name = std::string(kPrefix) + encoded + "-" + std::string(contentTag);
+  if (attempt > 0) name += "-" + std::to_string(attempt);
+  return name + std::string(kSuffix);
 }
 
 bool IsIconFileName(std::string_view name) {
@@ -77,20 +103,16 @@ bool IsIconFileName(std::string_view name) {
     return false;
   }
   n = n.substr(kPrefix.size(), n.size() - kPrefix.size() - kSuffix.size());
-  if (n.size() > kMaxEncodedLength) return false;
-  for (size_t i = 0; i < n.size();) {
-    if (KeptAsIs(n[i])) {
-      ++i;
-    } else if (n[i] == '_' && i + 2 < n.size() && IsHexDigit(n[i + 1]) && IsHexDigit(n[i + 2])) {
-      i += 3;
-    } else if (n[i] == '~' && n.size() - i == kHashDigits + 1) {
-      for (size_t j = i + 1; j < n.size(); ++j) {
-        if (!IsHexDigit(n[j])) return false;
-      }
-      return i > 0;
-    } else {
-      return false;
-    }
+  // encoded "-" tag, then "-" attempt for a later attempt.
+  const size_t dash = n.find('-');
+  if (dash == std::string_view::npos || !IsEncodedExtension(n.substr(0, dash))) return false;
+  std::string_view rest = n.substr(dash + 1);
+  if (rest.size() < kContentTagLength || !AllHex(rest.substr(0, kContentTagLength))) return false;
+  rest = rest.substr(kContentTagLength);
+  if (rest.empty()) return true;
+  if (rest[0] != '-' || rest.size() < 2 || rest.size() > 4 || rest[1] == '0') return false;
+  for (char c : rest.substr(1)) {
+    if (c < '0' || c > '9') return false;
   }
   return true;
 }

@@ -23,6 +23,13 @@ inline std::string WindowsChoiceNote(const std::string& ext, const std::string& 
          "或右击文件选择“打开方式 → 选择其他应用”，选中要用的程序并勾选“始终使用此应用打开”。";
 }
 
+// Add stopped before writing anything because the icons folder is not one
+// this program may write in.
+inline std::string UnsafeIconFolder(const std::string& folder) {
+  return "文件关联失败：图标文件夹“" + folder +
+         "”不能安全使用（它是链接、不是文件夹，或不属于管理员），注册表未作修改。请删除或检查该文件夹后重试。";
+}
+
 inline std::string PerUserTieNote(const std::string& ext, const std::string& progId) {
   return "注意：当前用户自己的设置把 ." + ext + " 关联到了 " + progId + "，对当前用户而言它优先于本机的关联。";
 }

@@ -5,14 +5,20 @@
 # extension typed, the picture chosen through "加载图标" in the open-file
 # dialog, "添加关联" clicked. An independent client (shell_icon_probe) then
 # asks the shell for a document's large icon, as Explorer does, and reads
-# the colours it draws at the centre and near the corner. After "解除关联"
-# the picture's colour is gone again and no icon file of ours is left.
-# One program start serves every kind.
+# the colours it draws at the centre and near the corner. Then "添加关联"
+# again for the BMP's extension with another picture: DefaultIcon names
+# another file (the shell's icon cache is keyed by path, so the same path
+# would keep the old picture on Windows), the first file is gone and the
+# shell shows the new picture. After "解除关联" the picture's colour is gone
+# again and no icon file of ours is left. One program start serves every
+# kind.
 # Usage: icon_in_shell.sh tarnova.exe window_probe.exe shell_icon_probe.exe
 #
 # What Wine cannot show: Windows caches icons in Explorer's icon cache and
-# refreshes it on SHChangeNotify; Wine's shell has no lasting cache, so a new
-# probe process sees the registry as it is. Windows' per-user choice of a
+# refreshes it on SHChangeNotify, but not for an icon file whose path did not
+# change; Wine's shell has no lasting cache, so a new probe process sees the
+# registry as it is, and a file rewritten in place would look right here.
+# That the path changes is what is checked. Windows' per-user choice of a
 # default program (UserChoice) plays no part in the icon.
 set -uo pipefail
 exe=$1 probe=$2 shell_probe=$3
@@ -81,7 +87,7 @@ set_text() {  # control id, text
   sleep 0.2
 }
 
-declare -A ext_of
+declare -A ext_of made_of
 stamp=$RANDOM
 for entry in "${kinds[@]}"; do
   read -r kind file _ <<<"$entry"
@@ -118,12 +124,33 @@ for entry in "${kinds[@]}"; do
   case $kind in
     ico | cur) [ "$icon" = "$win_dir\\$file" ] || fail "$kind: DefaultIcon is [$icon], not the file itself" ;;
     *)
-      [ "$icon" = "C:\\ProgramData\\TarnovaV1.0\\icons\\ext-$ext.ico" ] || fail "$kind: DefaultIcon is [$icon]"
-      size=$(stat -c %s "$made_root/icons/ext-$ext.ico" 2>/dev/null) || fail "$kind: no icon file was made"
-      echo "$kind: icon file ext-$ext.ico, ${size:-0} bytes" ;;
+      # Named by the extension and a hash of the file's bytes.
+      made_name=${icon##*\\}
+      [[ "$icon" =~ ^C:\\ProgramData\\TarnovaV1\.0\\icons\\ext-$ext-[0-9a-f]{16}\.ico$ ]] ||
+        fail "$kind: DefaultIcon is [$icon]"
+      made_of[$kind]=$made_name
+      size=$(stat -c %s "$made_root/icons/$made_name" 2>/dev/null) || fail "$kind: no icon file was made"
+      echo "$kind: icon file $made_name, ${size:-0} bytes" ;;
   esac
   i=$((i + 1))
 done
+
+# Picture B for the BMP's extension: a new file, the old one gone, the shell
+# shows B.
+(cd "$dir" && convert -size 40x30 'xc:#C87800' -type TrueColor BMP3:picb.bmp) || fail "ImageMagick could not write picb.bmp"
+set_text 200 "${ext_of[bmp]}"
+choose_in_dialog 170 "$win_dir\\picb.bmp"
+click_control 100
+answer_box "文件关联成功，请注销系统，查看"
+icon_b=$(reg_default "HKCR\\${ext_of[bmp]}file\\DefaultIcon")
+made_b=${icon_b##*\\}
+[ "$made_b" != "${made_of[bmp]}" ] || fail "picture B: DefaultIcon still names ${made_of[bmp]}"
+[ -e "$made_root/icons/$made_b" ] || fail "picture B: no file $made_b"
+[ ! -e "$made_root/icons/${made_of[bmp]}" ] || fail "picture B: picture A's file ${made_of[bmp]} is still there"
+read -r shown_b _ < <(wine_run "$shell_probe" "$win_dir\\doc.${ext_of[bmp]}")
+echo "bmp, picture B: DefaultIcon [$icon_b], shell icon centre $shown_b"
+near "$shown_b" C87800 || fail "picture B: the shell's icon shows $shown_b at its centre, not C87800"
+made_of[bmp]=$made_b
 
 for entry in "${kinds[@]}"; do
   read -r kind _ centre _ <<<"$entry"
@@ -131,7 +158,8 @@ for entry in "${kinds[@]}"; do
   set_text 200 "$ext"
   click_control 110
   answer_box "文件关联清除成功，请注销系统，查看"
-  [ ! -e "$made_root/icons/ext-$ext.ico" ] || fail "$kind: the icon file is still there after Remove"
+  [ -z "${made_of[$kind]:-}" ] || [ ! -e "$made_root/icons/${made_of[$kind]}" ] ||
+    fail "$kind: the icon file is still there after Remove"
 done
 mapfile -t removed < <(shell_icons)
 i=0
