@@ -106,13 +106,13 @@ bool ParseProfile(std::string_view bytes, const Cp936ToUtf8& cp936, Profile* pro
   OpenSection section;
   bool inSection = false;
   int number = 0;
+  // Lines end in CR LF, LF or a lone CR, as Notepad reads them.
   for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     std::string_view line(text.data() + start, end - start);
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = Trim(line);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {

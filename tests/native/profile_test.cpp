@@ -75,6 +75,8 @@ TEST(ParseProfile, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"program=a.exe\n[txt]\nprogram=b.exe\n", ProfileFault::kOutsideSection, 1},
       {"hello\n", ProfileFault::kNotAKeyOrSection, 1},
       {"[txt]\nprogram=a.exe\njust words\n", ProfileFault::kNotAKeyOrSection, 3},
+      // A lone CR ends a line too (Notepad shows it as one); CR LF is one end.
+      {"[txt]\r\nprogram=a.exe\rjust words\r\n", ProfileFault::kNotAKeyOrSection, 3},
       {"[txt]\n=a.exe\n", ProfileFault::kNotAKeyOrSection, 2},
       {"[txt]\nprogram=a.exe\ncolour=red\n", ProfileFault::kUnknownKey, 3},
       {"[txt]\nprogram=a.exe\nprogram=b.exe\n", ProfileFault::kRepeatedKey, 3},
