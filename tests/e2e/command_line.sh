@@ -162,6 +162,19 @@ wine_run reg delete "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explore
 expect 0 "" /check "$(win_path "$set_ini")"
 [ -z "$out" ] || fail "/check after mending: $out"
 
+# The user's own tie hides the machine's association from this user (on
+# Windows; Wine 8 does not merge the user's classes into HKEY_CLASSES_ROOT,
+# so the shell under Wine would not follow it).
+reg_import user-tie <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Classes\\.$c]
+@="User.Type"
+REG
+expect 3 ".$c: 类型是 User.Type（当前用户的设置），应为 ${c}file" /check "$(win_path "$set_ini")"
+expect 0 ".$c: 类型 User.Type（当前用户，其他程序的关联），打开命令 （无），图标 （无）；当前用户的设置优先于本机的 ${c}file" /status $c
+wine_run reg delete "HKCU\\Software\\Classes\\.$c" /f >/dev/null 2>&1
+
 # A later section wins, and /check says which.
 profile "$work/twice.ini" "[$a]" "program=C:\\elsewhere.exe" "[$a]" "program=$viewer" "icon=C:\\icons\\a.ico"
 expect 0 ".$a: 配置文件第 1 行和第 3 行都是此后缀的段，以第 3 行的为准" /check "$(win_path "$work/twice.ini")"
