@@ -183,6 +183,7 @@ expect 0 ".$a: 配置文件第 1 行和第 3 行都是此后缀的段，以第 3
 expect 0 ".$b: 已导出到" /export "$(win_path "$work/exported.ini")" $a $b $c
 expect 0 "" /check "$(win_path "$work/exported.ini")"
 [ -z "$out" ] || fail "/check of the exported profile: $out"
+expect 2 "无法写入" /export 'C:\no\such\folder\x.ini' $a
 head -c 3 "$work/exported.ini" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "the exported profile has no UTF-8 BOM"
 grep -qF "program=\"$viewer\" /view" "$work/exported.ini" || fail "exported .$b: $(cat "$work/exported.ini")"
 
