@@ -33,6 +33,12 @@ ConsoleOutput::ConsoleOutput() {
   DWORD mode = 0;
   isConsole_ = target_ != nullptr && GetConsoleMode(target_, &mode);
   codePage_ = GetConsoleOutputCP();
+  if (codePage_ == 0 && target_ != nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    // Output redirected from a console (cmd's "> out.txt"): the file gets
+    // that console's code page, as "type out.txt" there reads it back.
+    codePage_ = GetConsoleOutputCP();
+    FreeConsole();
+  }
   if (codePage_ == 0) codePage_ = GetACP();
   // cmd has shown its prompt already (it does not wait for a window
   // program): start below it.
