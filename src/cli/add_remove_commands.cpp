@@ -17,17 +17,19 @@ bool AnsiOperand(const std::string& extUtf8, const std::string& text, const wcha
 
 }  // namespace
 
+const char* ExtensionRefusal(const std::string& ext) {
+  switch (CheckExtension(ext)) {
+    case ExtensionCheck::kUsable: return nullptr;
+    case ExtensionCheck::kInvalid: return messages::kInvalidExtension;
+    case ExtensionCheck::kExecutableType: return messages::kExecutableType;
+  }
+  return messages::kInvalidExtension;
+}
+
 bool UsableExtension(const std::string& extUtf8, ConsoleOutput& out, std::string* ext) {
-  if (!AnsiFromUtf8(extUtf8, ext)) {
-    out.Line(ExtensionLabel(extUtf8) + OneLine(messages::kInvalidExtension));
-    return false;
-  }
-  switch (CheckExtension(*ext)) {
-    case ExtensionCheck::kUsable: return true;
-    case ExtensionCheck::kInvalid: out.Line(ExtensionLabel(extUtf8) + OneLine(messages::kInvalidExtension)); break;
-    case ExtensionCheck::kExecutableType: out.Line(ExtensionLabel(extUtf8) + OneLine(messages::kExecutableType)); break;
-  }
-  return false;
+  const char* refusal = AnsiFromUtf8(extUtf8, ext) ? ExtensionRefusal(*ext) : messages::kInvalidExtension;
+  if (refusal) out.Line(ExtensionLabel(extUtf8) + OneLine(refusal));
+  return refusal == nullptr;
 }
 
 ExitCode RunAdd(const Operands& operands, ConsoleOutput& out) {

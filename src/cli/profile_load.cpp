@@ -1,7 +1,6 @@
 #include "cli/profile_load.h"
 
-#include "association/association_rules.h"
-#include "association/messages.h"
+#include "cli/commands.h"
 #include "cli/output_lines.h"
 #include "cli/profile_file.h"
 #include "cli/utf8_text.h"
@@ -29,15 +28,6 @@ std::wstring Where(const std::string& pathUtf8, int line) {
   std::wstring where = L"配置文件 " + WideFromUtf8(pathUtf8);
   if (line > 0) where += L" 第 " + std::to_wstring(line) + L" 行";
   return where + L"：";
-}
-
-const char* ExtensionRefusal(const std::string& ext) {
-  switch (CheckExtension(ext)) {
-    case ExtensionCheck::kUsable: return nullptr;
-    case ExtensionCheck::kInvalid: return messages::kInvalidExtension;
-    case ExtensionCheck::kExecutableType: return messages::kExecutableType;
-  }
-  return messages::kInvalidExtension;
 }
 
 }  // namespace
