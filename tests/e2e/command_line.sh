@@ -79,6 +79,10 @@ programs='C:\tarnova-e2e\cli'
 mkdir -p "$drive_c/tarnova-e2e/cli" "$drive_c/工具 甲"
 cp "$exe" "$drive_c/tarnova-e2e/cli/viewer.exe"
 cp "$exe" "$drive_c/工具 甲/查看器.exe"
+# Real icon files: Add may tell of an icon it cannot find.
+cp "$TARNOVA_SOURCE_DIR/tests/wine/fixtures/ico_16x16.ico" "$drive_c/tarnova-e2e/cli/a.ico"
+mkdir -p "$drive_c/图标"
+cp "$TARNOVA_SOURCE_DIR/tests/wine/fixtures/ico_16x16.ico" "$drive_c/图标/甲.ico"
 viewer="$programs\\viewer.exe"
 for x in $a $b $c; do snapshot $x "$work/before-$x.txt"; done
 
@@ -125,11 +129,11 @@ Windows Registry Editor Version 5.00
 REG
 snapshot $b "$work/before-$b.txt"
 set_ini="$work/set.ini"
-profile "$set_ini" "; three associations" "[$a]" "program=$viewer" "icon=C:\\icons\\a.ico" \
+profile "$set_ini" "; three associations" "[$a]" "program=$viewer" "icon=C:\\tarnova-e2e\\cli\\a.ico" \
   "[$b]" "program=$viewer /view" "[$c]" "program=\"$viewer\""
 expect 0 ".$a: 文件关联成功" /apply "$(win_path "$set_ini")"
 grep -qF ".$c: 文件关联成功" <<<"$out" || fail "/apply did not add .$c: $out"
-expect 0 "类型 ${a}file（本机，本程序的关联），打开命令 $viewer  \"%1\"，图标 C:\\icons\\a.ico" /status $a
+expect 0 "类型 ${a}file（本机，本程序的关联），打开命令 $viewer  \"%1\"，图标 C:\\tarnova-e2e\\cli\\a.ico" /status $a
 expect 0 "" /check "$(win_path "$set_ini")"
 [ -z "$out" ] || fail "/check found differences right after /apply: $out"
 
@@ -176,7 +180,7 @@ expect 0 ".$c: 类型 User.Type（当前用户，其他程序的关联），打�
 wine_run reg delete "HKCU\\Software\\Classes\\.$c" /f >/dev/null 2>&1
 
 # A later section wins, and /check says which.
-profile "$work/twice.ini" "[$a]" "program=C:\\elsewhere.exe" "[$a]" "program=$viewer" "icon=C:\\icons\\a.ico"
+profile "$work/twice.ini" "[$a]" "program=C:\\elsewhere.exe" "[$a]" "program=$viewer" "icon=C:\\tarnova-e2e\\cli\\a.ico"
 expect 0 ".$a: 配置文件第 1 行和第 3 行都是此后缀的段，以第 3 行的为准" /check "$(win_path "$work/twice.ini")"
 
 # What is there now, saved as a profile, is what the profile says.
