@@ -13,6 +13,7 @@
 #include "association/registry_item.h"
 #include "association/registry_key.h"
 #include "association/wide_text.h"
+#include "text/ansi_text.h"
 
 // Order of one made icon, and why a process cut off anywhere loses nothing:
 //   1. the icon is written to a temporary file of its own;
@@ -298,4 +299,13 @@ bool TidyMadeIcons(const Scope& scope, const std::string& ext, bool removing, bo
   }
   if (kept != entries || kept.empty()) ok = WriteRecord(key.get(), kept) == ERROR_SUCCESS && ok;
   return ok;
+}
+
+bool NamesMadeIconFormOf(const std::string& ext, const std::wstring& defaultIconText) {
+  const size_t slash = defaultIconText.find_last_of(L'\\');
+  const std::string name = AnsiFromWide(slash == std::wstring::npos ? defaultIconText : defaultIconText.substr(slash + 1));
+  if (!IsIconFileName(name)) return false;
+  std::string prefix = IconFileNameFor(FoldedAsKeyName(ext), "");
+  prefix.erase(prefix.size() - 4);  // ".ico": what is left ends in the "-" before the content tag
+  return name.size() > prefix.size() && text::EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix);
 }

@@ -34,3 +34,8 @@ LONG IconForType(const Scope& scope, const std::string& ext, const std::string& 
 // could not be dealt with: it stays recorded, so a retry can finish.
 // *changed: a file was deleted.
 bool TidyMadeIcons(const Scope& scope, const std::string& ext, bool removing, bool* changed);
+
+// True when a DefaultIcon text names a file of the form Add gives the icon
+// files it makes for ext (in any folder). Says nothing of whether the file
+// is ours: for comparing what is there with what Add would leave.
+bool NamesMadeIconFormOf(const std::string& ext, const std::wstring& defaultIconText);

@@ -3,7 +3,7 @@
 #include "association/association_rules.h"
 #include "association/association_state.h"
 #include "association/file_handle.h"
-#include "association/icon_file.h"
+#include "association/made_icons.h"
 #include "association/program_command.h"
 #include "association/wide_text.h"
 #include "cli/commands.h"
@@ -29,7 +29,7 @@ bool IsIconOrCursorFile(const std::string& path) {
 bool IconMatches(const std::string& ext, const std::string& icon, const ItemState& current) {
   if (!current.exists) return false;
   if (NamesSameKey(current.text, WideFromAnsi(icon))) return true;
-  return IsMadeIconFileOf(ext, AnsiFromWide(current.text)) && !IsIconOrCursorFile(icon);
+  return NamesMadeIconFormOf(ext, current.text) && !IsIconOrCursorFile(icon);
 }
 
 // Prints one line per difference; the exit code of this entry.
