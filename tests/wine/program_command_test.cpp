@@ -160,13 +160,13 @@ TEST_F(ProgramCommandTest, StoredCommandsRunOnlyTheProgramMeant) {
     DeleteFileA((tool + ".args").c_str());
     DeleteFileA((rec + ".args").c_str());
     const std::string message = AddAssociation(ext, c.program, "");
-    const std::string ftype = CommandOutput("cmd /c ftype " + ext + "file");
     if (c.refusal) {
       EXPECT_EQ(message, c.refusal);
       EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
       continue;
     }
     EXPECT_EQ(message, messages::kAddSucceeded);
+    const std::string ftype = CommandOutput("cmd /c ftype " + ext + "file");
     EXPECT_NE(ftype.find(ext + "file=" + c.command), std::string::npos) << ftype;
     if (c.program.rfind("\\\\", 0) == 0) continue;
     const std::string document = doc + ext;
