@@ -122,17 +122,28 @@ ActionResult AddAssociationResult(const std::string& ext, const std::string& pro
   LONG result = OpenMachineScope(&machineClasses, true, &scope);
   if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &unsafeFolder);
   RegistryKey userClasses;
-  if (result == ERROR_ACCESS_DENIED && undo.Rollback()) {
+  bool undone = true;
+  if (result == ERROR_ACCESS_DENIED) {
+    undone = undo.Rollback();
     // The machine's classes are closed to this user: the whole association
     // goes to the user's own classes, none of it (nor any icon file) stays
-    // in the machine's.
-    result = OpenUserScope(&userClasses, true, &scope);
-    if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &unsafeFolder);
+    // in the machine's. What could not be undone there stays recorded for
+    // Remove, and this Add fails rather than leave the association in two
+    // places.
+    if (undone) {
+      result = OpenUserScope(&userClasses, true, &scope);
+      if (result == ERROR_SUCCESS) result = AddIn(scope, ext, command, icon, &undo, &unsafeFolder);
+    }
   }
   if (result != ERROR_SUCCESS) {
-    // All or nothing: what was written is undone; only when that fails too
-    // has something changed that the shell should know of.
-    if (!undo.Rollback()) TellShellAssociationsChanged();
+    // All or nothing: what was written is undone. A step that failed leaves
+    // its value with the record Remove needs; only then has something
+    // changed that the shell should know of.
+    undone = undo.Rollback() && undone;
+    if (!undone) {
+      TellShellAssociationsChanged();
+      return {ActionOutcome::kFailed, messages::AddFailedUndoUnfinished()};
+    }
     if (!unsafeFolder.empty()) return {ActionOutcome::kFailed, messages::UnsafeIconFolder(unsafeFolder)};
     return {ActionOutcome::kFailed, messages::kAddFailed};
   }

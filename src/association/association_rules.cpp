@@ -64,6 +64,22 @@ std::optional<std::string> StoredPath(std::string_view path, const FindFile& fin
   return IsFullyQualified(path) ? std::string(path) : *full;
 }
 
+// A program text that names no file (yet). Windows reads an unquoted
+// command up to each space in turn and runs the first file it finds, so
+// "C:\Tool Dir\r.exe" would run C:\Tool.exe once that exists: a program
+// part holding a space goes in quotes. Where it ends is a guess without the
+// file: at the first program file name (.exe, .com, .bat, .cmd) followed by
+// a space, as Windows would take it; else the whole text is the program.
+std::string MissingProgramPart(std::string_view program) {
+  if (!HoldsSpace(program)) return std::string(program);
+  for (size_t at = program.find(' '); at != std::string_view::npos; at = program.find(' ', at + 1)) {
+    std::string_view head = program.substr(0, at);
+    if (at == 0 || !NamesProgramType(head)) continue;
+    return (HoldsSpace(head) ? Quoted(head) : std::string(head)) + std::string(program.substr(at));
+  }
+  return Quoted(program);
+}
+
 // The open command without its "%1".
 std::string ProgramPart(std::string_view program, const FindFile& findFile) {
   if (!program.empty() && program.front() == '"') {
@@ -88,7 +104,7 @@ std::string ProgramPart(std::string_view program, const FindFile& findFile) {
     if (std::optional<std::string> path = StoredPath(head, findFile))
       return Quoted(*path) + std::string(program.substr(at));
   }
-  return std::string(program);
+  return MissingProgramPart(program);
 }
 
 }  // namespace
@@ -138,7 +154,7 @@ std::string OpenKeyItem(std::string_view ext) { return Joined(ext, "file\\shell\
 std::string ShellKeyItem(std::string_view ext) { return Joined(ext, "file\\shell\\"); }
 std::string ProgramTypeItem(std::string_view ext) { return Joined(ext, "file\\"); }
 
-bool ProgramTextIsWhole(std::string_view program) { return !text::EndsInHalfCharacter(program); }
+bool ProgramTextIsWhole(std::string_view program) { return text::IsWholeText(program); }
 
 std::string OpenCommand(std::string_view program, const FindFile& findFile) {
   return ProgramPart(program, findFile) + "  \"%1\"";

@@ -49,6 +49,10 @@ bool ProgramTextIsWhole(std::string_view program);
 // - a text that begins with a file in quotes, or with a program file (.exe,
 //   .com, .bat, .cmd) followed by a space and arguments: that file in quotes
 //   (its full path when relative), then the rest as typed;
+// - a text that names no file and holds a space: the program part in quotes
+//   (up to the first program file name followed by a space, else the whole
+//   text), so that Windows runs that program once it exists and never one
+//   whose path is a beginning of it;
 // - anything else as typed;
 // then two spaces and "%1" in quotes, so documents with spaces stay whole.
 std::string OpenCommand(std::string_view program, const FindFile& findFile);

@@ -15,8 +15,14 @@ std::string RecordItemFor(const std::string& item) {
   return path.key + "\\" + PreviousValueName(path.valueName);
 }
 
-bool StillAsWritten(const StoredValue& current, const StoredValue& written, Sameness sameness) {
+bool Same(const StoredValue& current, const StoredValue& written, Sameness sameness) {
   return current == written || (sameness == Sameness::kProgramType && NameSameProgramType(current, written));
+}
+
+// The value holds what the record says an Add of ours wrote.
+bool StillAsWritten(const StoredValue& current, const Record& record, Sameness sameness) {
+  return Same(current, record.written, sameness) ||
+         (record.alsoWritten.exists && Same(current, record.alsoWritten, sameness));
 }
 
 // Makes the item hold value again: writes it, or deletes the item when the
@@ -67,13 +73,30 @@ LONG WriteKeepingPrevious(const Scope& scope, const KeptItem& kept, UndoLog* und
   if (LONG read = QueryStoredValue(key.get(), recordName, &recordValue)) return read;
   Record earlier, next;
   const bool hasEarlier = ParseRecord(recordValue, &earlier);
-  const bool still = hasEarlier && StillAsWritten(current, earlier.written, kept.sameness);
-  if (RecordBeforeWrite(current, hasEarlier ? &earlier : nullptr, still, kept.written, &next)) {
+  const bool still = hasEarlier && StillAsWritten(current, earlier, kept.sameness);
+  // The record goes first and names every value of ours the item may hold
+  // until Add ends: the one there now (when an earlier Add wrote it) and the
+  // one about to be written. So wherever Add stops, even with the process
+  // ended, the value is either what was there before, or a value the record
+  // knows as ours next to what to put back; and whatever rollback leaves
+  // when it stops half-way is one of those two states as well.
+  const bool recorded = RecordBeforeWrite(current, hasEarlier ? &earlier : nullptr, still, kept.written, &next);
+  if (recorded) {
     if (LONG written = SetStoredValue(key.get(), recordName, RecordValue(next))) return written;
-    undo->Push([base, recordItem, recordValue] { return Restore(base, recordItem, recordValue); });
   }
-  if (LONG written = SetStoredValue(key.get(), path.valueName, kept.written)) return written;
-  undo->Push([base, item, current] { return Restore(base, item, current); });
+  if (LONG written = SetStoredValue(key.get(), path.valueName, kept.written)) {
+    if (recorded) undo->Push([base, recordItem, recordValue] { return Restore(base, recordItem, recordValue); });
+    return written;
+  }
+  // One step for both, the value first: a value that cannot be put back
+  // keeps the record that a later Remove needs to put it back.
+  undo->Push([base, item, current, recorded, recordItem, recordValue] {
+    if (LONG restored = Restore(base, item, current)) return restored;
+    return recorded ? Restore(base, recordItem, recordValue) : LONG{ERROR_SUCCESS};
+  });
+  // The record keeps naming the earlier value after this one is in place:
+  // an undo that puts the earlier value back and then fails to put the
+  // earlier record back leaves the value still known as ours.
   return ERROR_SUCCESS;
 }
 
@@ -95,7 +118,7 @@ LONG PutBackPrevious(const Scope& scope, const std::string& item, Sameness samen
   if (!writable) return ERROR_ACCESS_DENIED;
   if (LONG read = QueryStoredValue(key.get(), path.valueName, &current)) return read;
   LONG result = ERROR_SUCCESS;
-  switch (RestoreStepFor(&record, StillAsWritten(current, record.written, sameness))) {
+  switch (RestoreStepFor(&record, StillAsWritten(current, record, sameness))) {
     case RestoreStep::kLeave:
     case RestoreStep::kForgetRecord:
       break;

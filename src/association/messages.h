@@ -14,6 +14,12 @@ inline constexpr char kInvalidExtension[] = "文件后缀无效，请填写不�
 inline constexpr char kExecutableType[] = "不能修改系统可执行文件类型的关联";
 inline constexpr char kProgramTextCutOff[] = "关联的程序不完整：末尾只有半个汉字，请重新填写，或点“打开”选择程序";
 
+// After kAddFailed when the undo of what Add wrote failed too: what it left
+// is recorded, and Remove takes it away.
+inline constexpr char kUndoUnfinishedNote[] = "已写入的部分未能全部撤销，请稍后点“解除关联”完成撤销。";
+
+inline std::string AddFailedUndoUnfinished() { return std::string(kAddFailed) + "\n" + kUndoUnfinishedNote; }
+
 // Lines after the success text of Add, each on a line of its own.
 inline constexpr char kPerUserNote[] = "没有修改本机文件关联的权限，此关联已写入当前用户的设置，仅对当前用户有效。";
 

@@ -4,8 +4,12 @@ namespace {
 
 // Layout of a record: the tag, then for the previous value a presence byte,
 // its type and its length (little-endian 32-bit) and its bytes, then the
-// written value's type, length and bytes; nothing after.
+// written value's type, length and bytes; with the second tag the also
+// written value's type, length and bytes follow; nothing after. A record
+// without an also written value keeps the first tag, as older versions
+// wrote it.
 constexpr std::string_view kRecordTag = "TarnovaRecord1";
+constexpr std::string_view kTwoWrittenTag = "TarnovaRecord2";
 constexpr std::string_view kMarkerTag = "TarnovaCreatedKey1";
 
 void PutUint32(std::string* out, uint32_t n) {
@@ -39,24 +43,30 @@ bool TakeValue(std::string_view* in, StoredValue* value) {
 }  // namespace
 
 StoredValue RecordValue(const Record& record) {
-  StoredValue value{true, kRegBinary, std::string(kRecordTag)};
+  const bool two = record.alsoWritten.exists;
+  StoredValue value{true, kRegBinary, std::string(two ? kTwoWrittenTag : kRecordTag)};
   value.bytes.push_back(record.previous.exists ? 1 : 0);
   if (record.previous.exists) PutValue(&value.bytes, record.previous);
   PutValue(&value.bytes, record.written);
+  if (two) PutValue(&value.bytes, record.alsoWritten);
   return value;
 }
 
 bool ParseRecord(const StoredValue& value, Record* record) {
   if (!value.exists || value.type != kRegBinary) return false;
   std::string_view in = value.bytes;
-  if (in.substr(0, kRecordTag.size()) != kRecordTag) return false;
+  static_assert(kRecordTag.size() == kTwoWrittenTag.size());
+  const std::string_view tag = in.substr(0, kRecordTag.size());
+  if (tag != kRecordTag && tag != kTwoWrittenTag) return false;
   in.remove_prefix(kRecordTag.size());
   if (in.empty() || static_cast<unsigned char>(in[0]) > 1) return false;
   bool hadValue = in[0] == 1;
   in.remove_prefix(1);
   Record parsed;
   if (hadValue && !TakeValue(&in, &parsed.previous)) return false;
-  if (!TakeValue(&in, &parsed.written) || !in.empty()) return false;
+  if (!TakeValue(&in, &parsed.written)) return false;
+  if (tag == kTwoWrittenTag && !TakeValue(&in, &parsed.alsoWritten)) return false;
+  if (!in.empty()) return false;
   *record = parsed;
   return true;
 }
@@ -74,8 +84,11 @@ std::string PreviousValueName(std::string_view valueName) {
 bool RecordBeforeWrite(const StoredValue& current, const Record* earlier, bool stillAsWritten,
                        const StoredValue& written, Record* next) {
   if (!earlier && current == written) return false;
-  next->previous = earlier && stillAsWritten ? earlier->previous : current;
+  const bool ours = earlier && stillAsWritten;
+  next->previous = ours ? earlier->previous : current;
   next->written = written;
+  // Until written takes its place, the value holds current: still ours.
+  next->alsoWritten = ours && current != written ? current : StoredValue();
   return true;
 }
 

@@ -14,9 +14,16 @@
 // first one wrote keeps the first record's previous value; over a value that
 // another program has changed since, it keeps the current value instead.
 //
+// Add leaves the record before it writes the value, and a second Add's
+// record names both the value still there and the one it is about to
+// write, so that whichever of the two the value holds when Add is cut off
+// (a crash, a power cut, the process ended), the value is still known as
+// ours and Remove puts back what was there before the first Add.
+//
 // A key that Add creates gets a marker value (kCreatedKeyValueName), so that
 // Remove deletes only keys that Add created, and only while they hold
-// nothing but the marker.
+// nothing but the marker (or, still without it, nothing at all and the
+// class of Add's keys).
 //
 // Plain data and decisions only; the registry calls are made elsewhere.
 #pragma once
@@ -27,6 +34,10 @@
 
 inline constexpr char kPreviousValueName[] = "TarnovaV1.0.Previous";
 inline constexpr char kCreatedKeyValueName[] = "TarnovaV1.0.Created";
+// The class Add gives the keys it creates. Unlike the marker value, it comes
+// with the key in the one call that makes it: a key whose Add ended before
+// the marker was written is still known as Add's, while it holds nothing.
+inline constexpr char kCreatedKeyClass[] = "TarnovaV1.0.Created";
 
 // Registry value types, as winnt.h numbers them.
 inline constexpr uint32_t kRegNone = 0;
@@ -51,6 +62,10 @@ struct StoredValue {
 struct Record {
   StoredValue previous;  // exists == false: there was no value
   StoredValue written;
+  // What an earlier Add wrote and the value still held when this record
+  // was left: ours too, whether `written` took its place or an undo put it
+  // back. exists == false: nothing such.
+  StoredValue alsoWritten;
 };
 
 // The record as the REG_BINARY value stored beside the item.
@@ -73,7 +88,7 @@ std::string PreviousValueName(std::string_view valueName);
 // false when none is needed (no earlier record, and current holds exactly
 // what Add writes: there is nothing to put back). earlier: the record of an
 // earlier Add, or null; stillAsWritten: current still holds what that record
-// says Add wrote.
+// says Add wrote (its written or alsoWritten value).
 bool RecordBeforeWrite(const StoredValue& current, const Record* earlier, bool stillAsWritten,
                        const StoredValue& written, Record* next);
 

@@ -24,10 +24,17 @@ std::optional<std::string> FindProgramFile(const std::string& path) {
   return full;
 }
 
+// True when the code page has a character for every byte of the text: what
+// it has none for would not reach the registry as typed.
+bool IsCodePageText(const std::string& text) {
+  return text.empty() ||
+         MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0) > 0;
+}
+
 }  // namespace
 
 const char* BuildOpenCommand(const std::string& program, std::string* command) {
-  if (!ProgramTextIsWhole(program)) return messages::kProgramTextCutOff;
+  if (!ProgramTextIsWhole(program) || !IsCodePageText(program)) return messages::kProgramTextCutOff;
   *command = OpenCommand(program, FindProgramFile);
   return nullptr;
 }

@@ -34,6 +34,22 @@ LONG SetValue(HKEY key, const std::string& name, const StoredValue& value) {
                              static_cast<DWORD>(value.bytes.size()));
 }
 
+// The key's subkeys and values, and whether its class is the one Add gives
+// the keys it creates. A class too long for the buffer is someone else's.
+LONG QueryCounts(HKEY key, DWORD* subkeys, DWORD* values, bool* ourClass) {
+  char keyClass[sizeof kCreatedKeyClass + 1] = {};
+  DWORD classLength = sizeof keyClass;
+  LONG asked = Registry().queryInfoKey(key, keyClass, &classLength, nullptr, subkeys, nullptr, nullptr, values,
+                                       nullptr, nullptr, nullptr, nullptr);
+  if (asked == ERROR_MORE_DATA) {
+    asked = Registry().queryInfoKey(key, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, values, nullptr,
+                                    nullptr, nullptr, nullptr);
+    classLength = 0;
+  }
+  *ourClass = asked == ERROR_SUCCESS && std::string(keyClass, classLength) == kCreatedKeyClass;
+  return asked;
+}
+
 }  // namespace
 
 HKEY RootKeyOf(RegistryRoot root) {
@@ -103,7 +119,13 @@ LONG DeleteStoredValue(HKEY key, const std::string& valueName) {
 LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created, RegistryKey* kept) {
   RegistryKey own;
   RegistryKey& key = kept ? *kept : own;
-  LONG result = key.Create(base, keyPath.c_str(), created);
+  // Wine gives a key that exists already the class named when it is
+  // "created" again (Windows leaves its class alone): the class goes only to
+  // a key that was not there a moment ago.
+  LONG result = key.Open(base, keyPath.c_str(), KEY_WRITE | KEY_QUERY_VALUE);
+  *created = false;
+  if (result == ERROR_SUCCESS) return result;
+  result = key.Create(base, keyPath.c_str(), created, result == ERROR_FILE_NOT_FOUND ? kCreatedKeyClass : nullptr);
   if (result != ERROR_SUCCESS || !*created) return result;
   return SetValue(key.get(), kCreatedKeyValueName, CreatedKeyMarker());
 }
@@ -111,28 +133,35 @@ LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created, Regis
 LONG DeleteMarkedKey(HKEY base, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted) {
   *deleted = false;
   if (keyPath.empty()) return ERROR_SUCCESS;  // never the root itself
-  bool marked = false;
+  // One handle for the check and the deletion: the key goes through the
+  // handle it was checked on, with no second lookup of its path in between.
+  // A key this user may only read is checked all the same (it may not be
+  // ours at all); deleting it is then refused, as the registry would.
+  RegistryKey key;
+  LONG opened = key.Open(base, keyPath.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE | DELETE);
+  const bool writable = opened != ERROR_ACCESS_DENIED;
+  if (!writable) opened = key.Open(base, keyPath.c_str(), KEY_QUERY_VALUE);
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
+  StoredValue marker;
+  if (LONG read = QueryValue(key.get(), kCreatedKeyValueName, &marker)) return read;
+  const bool marked = IsCreatedKeyMarker(marker);
+  // Checked last, right before the deletion, to keep the window in which
+  // another program's new value would go with the key as short as it can be.
   DWORD subkeys = 0, values = 0;
-  {
-    RegistryKey key;
-    LONG opened = key.Open(base, keyPath.c_str(), KEY_QUERY_VALUE);
-    if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-    if (opened != ERROR_SUCCESS) return opened;
-    StoredValue marker;
-    if (LONG read = QueryValue(key.get(), kCreatedKeyValueName, &marker)) return read;
-    marked = IsCreatedKeyMarker(marker);
-    if (!marked && rule == KeyRule::kMarkedOnly) return ERROR_SUCCESS;  // not ours
-    // Checked last, right before the deletion, to keep the window in which
-    // another program's new value would go with the key as short as it can be.
-    LONG asked = Registry().queryInfoKey(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                                         nullptr, nullptr, nullptr, nullptr);
-    if (asked != ERROR_SUCCESS) return asked;
-  }
-  if (subkeys == 0 && values == (marked ? 1u : 0u)) {
-    LONG result = Registry().deleteKey(base, keyPath.c_str());
+  bool ourClass = false;
+  if (LONG asked = QueryCounts(key.get(), &subkeys, &values, &ourClass)) return asked;
+  const bool empty = subkeys == 0 && values == (marked ? 1u : 0u);
+  // Without the marker, only an empty key of Add's class is ours: one whose
+  // Add ended between making it and marking it.
+  if (!marked && rule == KeyRule::kMarkedOnly && !(ourClass && empty)) return ERROR_SUCCESS;  // not ours
+  if (empty) {
+    if (!writable) return ERROR_ACCESS_DENIED;
+    // An empty subkey name deletes the key the handle is open on.
+    LONG result = Registry().deleteKey(key.get(), "");
     *deleted = result == ERROR_SUCCESS;
     return result;
   }
-  if (marked && forgetMarker) return DeleteRegistryValue(base, keyPath + "\\" + kCreatedKeyValueName);
-  return ERROR_SUCCESS;
+  if (!marked || !forgetMarker) return ERROR_SUCCESS;
+  return writable ? DeleteStoredValue(key.get(), kCreatedKeyValueName) : ERROR_ACCESS_DENIED;
 }

@@ -62,7 +62,8 @@ LONG DeleteStoredValue(HKEY key, const std::string& valueName);
 LONG CreateMarkedKey(HKEY base, const std::string& keyPath, bool* created, RegistryKey* kept = nullptr);
 
 enum class KeyRule {
-  kMarkedOnly,       // delete only a key holding the marker and nothing else
+  kMarkedOnly,       // delete only a key holding the marker and nothing else, or
+                     // one of Add's class holding nothing at all
   kMarkedOrEmpty,    // also a key holding nothing at all (undoing a create)
 };
 
@@ -73,6 +74,8 @@ enum class KeyRule {
 //
 // The registry cannot delete a key "only if empty" in one call: a value
 // that another program stores between the emptiness check and the
-// RegDeleteKeyA right after it goes with the key. A subkey cannot: the
-// registry refuses to delete a key that has subkeys.
+// RegDeleteKeyA right after it goes with the key (the deletion goes through
+// the handle the check was made on, which keeps that moment short, but a
+// deleted key cannot be checked again). A subkey cannot: the registry
+// refuses to delete a key that has subkeys.
 LONG DeleteMarkedKey(HKEY base, const std::string& keyPath, KeyRule rule, bool forgetMarker, bool* deleted);

@@ -19,11 +19,13 @@ class RegistryKey {
     return Adopt(Registry().openKey(parent, path, 0, access, &pending_));
   }
   // Opens the key for writing, creating it and any missing parents first;
-  // *created tells whether this call made the key itself.
-  LONG Create(HKEY parent, const char* path, bool* created) {
+  // *created tells whether this call made the key itself. keyClass, when
+  // given, is the class of a key this call makes (a key made earlier keeps
+  // its own).
+  LONG Create(HKEY parent, const char* path, bool* created, const char* keyClass = nullptr) {
     DWORD disposition = 0;
-    LONG result = Adopt(Registry().createKey(parent, path, 0, nullptr, 0, KEY_WRITE | KEY_QUERY_VALUE, nullptr,
-                                             &pending_, &disposition));
+    LONG result = Adopt(Registry().createKey(parent, path, 0, const_cast<char*>(keyClass), 0,
+                                             KEY_WRITE | KEY_QUERY_VALUE, nullptr, &pending_, &disposition));
     *created = result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
     return result;
   }

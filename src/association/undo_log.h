@@ -17,7 +17,11 @@ class UndoLog {
   bool empty() const { return steps_.empty(); }
 
   // Undoes every change, the latest first; each step is tried even when an
-  // earlier one failed. True when all were undone. The log is empty after.
+  // earlier one failed. That is safe because a step that depends on another
+  // is one step with it (a value's record goes back only once the value has)
+  // and a key goes only while it holds nothing. True when all were undone;
+  // what a failed step left is still recorded for Remove. The log is empty
+  // after.
   bool Rollback() {
     bool ok = true;
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) ok = (*step)() == ERROR_SUCCESS && ok;

@@ -120,7 +120,7 @@ TEST(KeyPathFits, NameAndWholePathLimits) {
   }
 }
 
-TEST(ProgramTextIsWhole, RefusesHalfACharacterAtTheEnd) {
+TEST(ProgramTextIsWhole, RefusesHalfACharacterAnywhere) {
   struct Case { std::string program; bool whole; } cases[] = {
       {"C:\\Tools\\view.exe", true},
       {"C:\\\xCE\xC4\\v.exe", true},
@@ -131,7 +131,11 @@ TEST(ProgramTextIsWhole, RefusesHalfACharacterAtTheEnd) {
       {"a\xFE", false},
       {"a\x80", true},  // the euro sign
       {"a\xFF", true},
-      {"a\x81 b", true},  // broken in the middle: nothing is added after it
+      // Inside the text too: the lead byte takes the byte after it (here the
+      // space, elsewhere a closing quote) for its second one.
+      {"a\x81 b", false},
+      {"\"C:\\T\\v\xCE\" /x", false},
+      {"C:\\\xCE\xC4\\\xCE v.exe", false},
       {"", true},
   };
   for (const Case& c : cases) {
@@ -178,9 +182,10 @@ TEST(OpenCommand, Cases) {
       {"C:\\Tools\\view.exe -a  -b", "\"C:\\Tools\\view.exe\" -a  -b  \"%1\""},
       {"v.exe /x", "\"C:\\Work\\v.exe\" /x  \"%1\""},
       // Only a program file ends at a space: C:\Program and readme.txt are no
-      // programs, so the texts stay as typed.
-      {"C:\\Program Data\\x.exe", "C:\\Program Data\\x.exe  \"%1\""},
-      {"C:\\Tools\\readme.txt /x", "C:\\Tools\\readme.txt /x  \"%1\""},
+      // programs. Not there (yet), such a text goes in quotes all the same,
+      // or Windows would run C:\Program.exe for it once that exists.
+      {"C:\\Program Data\\x.exe", "\"C:\\Program Data\\x.exe\"  \"%1\""},
+      {"C:\\Tools\\readme.txt /x", "\"C:\\Tools\\readme.txt /x\"  \"%1\""},
       {"C:\\Tools\\Run.CMD /x", "\"C:\\Tools\\Run.CMD\" /x  \"%1\""},
       // Already in quotes: a relative file still gets its full path.
       {"\"C:\\Program Files\\V\\v.exe\"", "\"C:\\Program Files\\V\\v.exe\"  \"%1\""},
@@ -188,11 +193,20 @@ TEST(OpenCommand, Cases) {
       {"\"v.exe\" /x", "\"C:\\Work\\v.exe\" /x  \"%1\""},
       {"\"C:\\Missing\\m.exe\" /x", "\"C:\\Missing\\m.exe\" /x  \"%1\""},
       {"\"v.exe", "\"v.exe  \"%1\""},
-      // No file: as typed.
+      // No file, no space: as typed.
       {"notepad.exe", "notepad.exe  \"%1\""},
-      {"C:\\Missing Dir\\m.exe /x", "C:\\Missing Dir\\m.exe /x  \"%1\""},
-      {" v.exe", " v.exe  \"%1\""},
+      {"notepad.exe /p", "notepad.exe /p  \"%1\""},
+      {"\\\\server\\share\\s2.exe /x", "\\\\server\\share\\s2.exe /x  \"%1\""},
       {"", "  \"%1\""},
+      // No file, a space in the program: in quotes up to the first program
+      // file name before a space (where Windows itself would end it), else
+      // the whole text.
+      {"C:\\Missing Dir\\m.exe /x", "\"C:\\Missing Dir\\m.exe\" /x  \"%1\""},
+      {"C:\\Tool Dir\\recorder.exe", "\"C:\\Tool Dir\\recorder.exe\"  \"%1\""},
+      {"C:\\Tool Dir\\recorder /x", "\"C:\\Tool Dir\\recorder /x\"  \"%1\""},
+      {"\\\\server\\share\\Tool Dir\\r.exe", "\"\\\\server\\share\\Tool Dir\\r.exe\"  \"%1\""},
+      {"C:\\M Dir\\m.exe /x C:\\n.exe", "\"C:\\M Dir\\m.exe\" /x C:\\n.exe  \"%1\""},
+      {" v.exe", "\" v.exe\"  \"%1\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OpenCommand(c.program, FindInFakeFolders), c.command) << c.program;

@@ -22,18 +22,24 @@ TEST(RecordBeforeWrite, KeepsWhatWasThereUnlessOurOwnIsStillThere) {
     bool stillAsWritten;
     bool needed;
     StoredValue previous;
+    StoredValue alsoWritten;  // ours until the new value is in place
   } cases[] = {
-      {"a text that differs", Sz("notepad"), nullptr, false, true, Sz("notepad")},
-      {"another type, bytes as they are", Expand("%1"), nullptr, false, true, Expand("%1")},
-      {"an odd-length string", Sz(std::string("a\0b", 3)), nullptr, false, true, Sz(std::string("a\0b", 3))},
-      {"a zero-length REG_NONE", {true, kRegNone, ""}, nullptr, false, true, {true, kRegNone, ""}},
-      {"no value", kAbsent, nullptr, false, true, kAbsent},
+      {"a text that differs", Sz("notepad"), nullptr, false, true, Sz("notepad"), kAbsent},
+      {"another type, bytes as they are", Expand("%1"), nullptr, false, true, Expand("%1"), kAbsent},
+      {"an odd-length string", Sz(std::string("a\0b", 3)), nullptr, false, true, Sz(std::string("a\0b", 3)),
+       kAbsent},
+      {"a zero-length REG_NONE", {true, kRegNone, ""}, nullptr, false, true, {true, kRegNone, ""}, kAbsent},
+      {"no value", kAbsent, nullptr, false, true, kAbsent, kAbsent},
       // The system's own .txt already names txtfile: nothing to put back.
-      {"the very value Add writes", written, nullptr, false, false, kAbsent},
+      {"the very value Add writes", written, nullptr, false, false, kAbsent, kAbsent},
+      // A second Add cut off before its value is written leaves the first
+      // one's value: the record still knows it as ours.
       {"second Add, ours still there: the first record's previous", Sz("ours"), &earlierOverText, true, true,
-       Sz("theirs")},
-      {"second Add, ours still there over nothing", Sz("ours"), &earlierOverNothing, true, true, kAbsent},
-      {"second Add, changed since: the current value", Sz("changed"), &earlierOverText, false, true, Sz("changed")},
+       Sz("theirs"), Sz("ours")},
+      {"second Add, ours still there over nothing", Sz("ours"), &earlierOverNothing, true, true, kAbsent, Sz("ours")},
+      {"second Add, ours is the very value it writes", written, &earlierOverText, true, true, Sz("theirs"), kAbsent},
+      {"second Add, changed since: the current value", Sz("changed"), &earlierOverText, false, true, Sz("changed"),
+       kAbsent},
   };
   for (const Case& c : cases) {
     Record next;
@@ -41,6 +47,7 @@ TEST(RecordBeforeWrite, KeepsWhatWasThereUnlessOurOwnIsStillThere) {
     if (c.needed) {
       EXPECT_EQ(next.previous, c.previous) << c.what;
       EXPECT_EQ(next.written, written) << c.what;
+      EXPECT_EQ(next.alsoWritten, c.alsoWritten) << c.what;
     }
   }
 }
@@ -63,6 +70,8 @@ TEST(Record, RoundTripsAndTrustsOnlyItsOwnLayout) {
       {kAbsent, Sz(std::string("a\0", 2))},
       {{true, kRegNone, ""}, {true, kRegNone, ""}},
       {Expand(std::string("\xFF\xFE\0\0", 4)), Sz(std::string(300, 'x'))},
+      {Sz("theirs"), Sz("second"), Sz("first")},
+      {kAbsent, Sz("second"), {true, kRegNone, ""}},
   };
   for (const Record& r : records) {
     StoredValue stored = RecordValue(r);
@@ -71,6 +80,7 @@ TEST(Record, RoundTripsAndTrustsOnlyItsOwnLayout) {
     ASSERT_TRUE(ParseRecord(stored, &back));
     EXPECT_EQ(back.previous, r.previous);
     EXPECT_EQ(back.written, r.written);
+    EXPECT_EQ(back.alsoWritten, r.alsoWritten);
     // Every shorter prefix, and one byte more, are not records.
     for (size_t n = 0; n < stored.bytes.size(); ++n) {
       EXPECT_FALSE(ParseRecord({true, kRegBinary, stored.bytes.substr(0, n)}, &back)) << n;

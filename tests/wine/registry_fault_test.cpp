@@ -1,7 +1,10 @@
 // Registry calls that fail: through the association code's call table, the
-// Nth call of Add or of Remove fails with a chosen error, for every N. The
-// real Wine registry is read back after each run (directly, not through the
-// table) and compared with what a run without faults leaves.
+// Nth call of Add or of Remove fails with a chosen error, for every N; two
+// calls in a row fail (one of Add, one of the undo that follows); or every
+// call from the Nth on fails, which leaves the registry as a process ended
+// right before that call would. The real Wine registry is read back after
+// each run (directly, not through the table) and compared with what a run
+// without faults leaves.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,12 +31,21 @@ struct Faults {
   int open = 0;    // keys opened or created and not closed yet
   bool failedRead = false;  // the call made to fail only reads
   int injected = 0;         // faults actually returned
+  int failAlsoAt = 0;       // a second call that fails; 0: none
+  int cutFrom = 0;          // every call from this one on fails; 0: none
+  bool writesOnly = false;  // failAt and failAlsoAt count the calls that change the registry only
+  int writes = 0;           // calls that could change the registry, made so far
 };
 Faults faults;
 
 bool FailsNow(bool read) {
-  if (++faults.calls != faults.failAt) return false;
-  faults.failedRead = read;
+  const int call = ++faults.calls;
+  faults.writes += !read;
+  const int counted = !faults.writesOnly ? call : read ? 0 : faults.writes;
+  const bool cut = faults.cutFrom != 0 && call >= faults.cutFrom;
+  const bool chosen = counted != 0 && (counted == faults.failAt || counted == faults.failAlsoAt);
+  if (!chosen && !cut) return false;
+  if (counted == faults.failAt) faults.failedRead = read;
   ++faults.injected;
   return true;
 }
@@ -93,6 +105,29 @@ std::string WithFault(int failAt, LONG error, Action action) {
   std::string message = action();
   UseRegistryCalls(nullptr);
   return message;
+}
+
+// The same with two of the calls that change the registry failing (opens
+// for writing, creations, writes, deletions; failAlsoAt 0: only one).
+template <typename Action>
+std::string WithTwoFaults(int failAt, int failAlsoAt, LONG error, Action action) {
+  faults = Faults{0, failAt, error, 0, false, 0, failAlsoAt, 0, true};
+  UseRegistryCalls(&kFaulty);
+  std::string message = action();
+  UseRegistryCalls(nullptr);
+  return message;
+}
+
+// The action stopped before its cutFrom-th call: that call and every later
+// one fail without reaching the registry, so what the registry holds
+// afterwards is what a process ended there would leave (the handles the
+// action still closes change nothing stored).
+template <typename Action>
+void CutOffBefore(int cutFrom, Action action) {
+  faults = Faults{0, 0, ERROR_NOT_ENOUGH_MEMORY, 0, false, 0, 0, cutFrom};
+  UseRegistryCalls(&kFaulty);
+  action();
+  UseRegistryCalls(nullptr);
 }
 
 // ---- The registry read back --------------------------------------------------
@@ -164,6 +199,16 @@ class RegistryFaultTest : public RegistryTest {
   }
 
   std::string Add() { return AddAssociation(ext_, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"); }
+  // Another program and icon over the first Add's: every value changes again.
+  std::string AddSecond() { return AddAssociation(ext_, "C:\\Second\\second.exe", "C:\\Icons\\second.ico"); }
+  // Remove as a user does after a failure: again while it says it failed,
+  // a few times at most. True when it said it succeeded.
+  bool RemoveUntilDone() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (Remove() == messages::kRemoveSucceeded) return true;
+    }
+    return false;
+  }
   std::string Remove() { return RemoveAssociation(ext_); }
   static std::string PerUserSuccess() { return std::string(messages::kAddSucceeded) + "\n" + messages::kPerUserNote; }
 
@@ -286,6 +331,101 @@ TEST_F(RegistryFaultTest, RemoveOfAPerUserAssociation) {
     Check("per-user Remove, call " + std::to_string(n) + " refused", message, messages::kRemoveSucceeded, before_,
           nullptr, ERROR_ACCESS_DENIED, [&] { return Remove(); });
   }
+}
+
+// What comes before the action under test: Prepare, then the Adds that
+// went to the end.
+struct Stage {
+  const char* name;
+  int addsBefore;     // 0 or 1 Adds before the action
+  bool secondAdd;     // the action is AddSecond (else Add, or Remove)
+  bool remove;        // the action is Remove
+};
+const Stage kCutStages[] = {
+    {"first Add", 0, false, false},
+    {"second Add over the first", 1, true, false},
+    {"Remove", 1, false, true},
+};
+
+TEST_F(RegistryFaultTest, CutOffBeforeEveryCall) {
+  // Ended before any registry call, Add or Remove leaves what a later
+  // Remove (or an Add to the end, then Remove) takes back to the state
+  // before the first Add, byte for byte.
+  int runs = 0, losses = 0;
+  for (const Stage& stage : kCutStages) {
+    auto setUp = [&] {
+      Prepare();
+      if (stage.addsBefore) ASSERT_EQ(Add(), messages::kAddSucceeded);
+    };
+    auto action = [&] { return stage.remove ? Remove() : stage.secondAdd ? AddSecond() : Add(); };
+    setUp();
+    const int calls = CountCalls(action);
+    ASSERT_GT(calls, 10) << stage.name;
+    for (int k = 1; k <= calls; ++k) {
+      // A user may well Add again after a crash: over a cut-off first Add,
+      // that Add is run to the end before Remove. (The second Add is one.)
+      for (bool addAgainFirst : {false, true}) {
+        if (addAgainFirst && stage.addsBefore) continue;
+        const std::string what = std::string(stage.name) + " ended before call " + std::to_string(k) + " of " +
+                                 std::to_string(calls) + (addAgainFirst ? ", then Add, then Remove" : ", then Remove");
+        SCOPED_TRACE(what);
+        setUp();
+        CutOffBefore(k, action);
+        EXPECT_EQ(faults.open, 0) << "keys left open";
+        if (addAgainFirst) EXPECT_EQ(Add(), messages::kAddSucceeded);
+        EXPECT_EQ(Remove(), messages::kRemoveSucceeded);
+        const bool lost = Snapshot(ext_) != before_;
+        ++runs;
+        losses += lost;
+        EXPECT_FALSE(lost) << "not the state before the first Add:\n" << Snapshot(ext_) << "wanted:\n" << before_;
+      }
+    }
+  }
+  std::printf("cut off: %d runs, %d did not end where they began\n", runs, losses);
+}
+
+TEST_F(RegistryFaultTest, AddAndThenItsUndoFail) {
+  // A call of Add fails, then a call of the undo that follows fails too:
+  // whatever is left, Remove (again while it reports failure) takes the
+  // registry back to the state before the first Add. Only calls that change
+  // the registry are made to fail, which keeps the sweep short: a read that
+  // fails stops Add before it writes, or stops an undo step as a write
+  // would, and single failed reads are swept above.
+  int runs = 0, losses = 0, unfinished = 0;
+  for (const Stage& stage : kCutStages) {
+    if (stage.remove) continue;
+    auto setUp = [&] {
+      Prepare();
+      if (stage.addsBefore) ASSERT_EQ(Add(), messages::kAddSucceeded);
+    };
+    auto action = [&] { return stage.secondAdd ? AddSecond() : Add(); };
+    setUp();
+    WithTwoFaults(0, 0, ERROR_SUCCESS, action);
+    const int writes = faults.writes;
+    for (int n = 1; n <= writes; ++n) {
+      setUp();
+      if (WithTwoFaults(n, 0, ERROR_NOT_ENOUGH_MEMORY, action) == messages::kAddSucceeded) continue;
+      const int total = faults.writes;  // Add's up to the fault, then its undo's
+      for (int m = n + 1; m <= total; ++m) {
+        const std::string what = std::string(stage.name) + ": write " + std::to_string(n) + " fails, then write " +
+                                 std::to_string(m) + " of its undo";
+        SCOPED_TRACE(what);
+        setUp();
+        const std::string message = WithTwoFaults(n, m, ERROR_NOT_ENOUGH_MEMORY, action);
+        EXPECT_EQ(faults.injected, 2);
+        EXPECT_EQ(faults.open, 0) << "keys left open";
+        EXPECT_NE(message, messages::kAddSucceeded);
+        unfinished += message != messages::kAddFailed;
+        EXPECT_TRUE(RemoveUntilDone());
+        const bool lost = Snapshot(ext_) != before_;
+        ++runs;
+        losses += lost;
+        EXPECT_FALSE(lost) << "not the state before the first Add:\n" << Snapshot(ext_) << "wanted:\n" << before_;
+      }
+    }
+  }
+  std::printf("two faults: %d runs, %d did not end where they began, %d said the undo is unfinished\n", runs,
+              losses, unfinished);
 }
 
 }  // namespace

@@ -105,10 +105,26 @@ CommandLine Cut(std::string_view line) {
   return {line.substr(0, space), line.substr(space), false};
 }
 
+bool HoldsBrokenCharacter(std::string_view text) {
+  for (size_t i = 0; i < text.size(); i += CharacterBytes(text, i)) {
+    if (code_page_facts::IsBroken(text, i)) return true;
+  }
+  return false;
+}
+
+// A name Windows runs as a program (the rules' own list, written out again).
+bool NamesProgramFile(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string type(path.substr(dot + 1));
+  for (char& c : type) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return type == "exe" || type == "com" || type == "bat" || type == "cmd";
+}
+
 void CheckOpenCommand(std::string_view program) {
-  const bool endsInHalf = !program.empty() && code_page_facts::IsBroken(program, code_page_facts::LastCharacter(program));
-  Require(ProgramTextIsWhole(program) == !endsInHalf);
-  if (endsInHalf) return;  // refused before any command is made
+  const bool broken = HoldsBrokenCharacter(program);
+  Require(ProgramTextIsWhole(program) == !broken);
+  if (broken) return;  // refused before any command is made
 
   const std::string command = OpenCommand(program, FindFile);
   const std::string_view tail = "  \"%1\"";
@@ -131,16 +147,29 @@ void CheckOpenCommand(std::string_view program) {
       for (size_t at = program.find(' '); at != std::string_view::npos; at = program.find(' ', at + 1)) {
         Require(at == 0 || !IsFile(program.substr(0, at)));
       }
+      // Unquoted, Windows ends the program at the first space: that must be
+      // where a program file name ends, or there must be no space at all
+      // (a quote the user opened and never closed aside).
+      const size_t space = program.find(' ');
+      Require(space == std::string_view::npos || program.front() == '"' ||
+              (space > 0 && NamesProgramFile(program.substr(0, space))));
     }
     return;
   }
-  // Changed: a program file in quotes, its full path, then the rest as typed.
+  // Changed: a program part in quotes, then the rest as typed.
   Require(line.quoted);
   Require(program.size() >= line.rest.size());
   const std::string_view typedProgram = program.substr(0, program.size() - line.rest.size());
   Require(program.substr(typedProgram.size()) == line.rest);
   const std::string_view unquoted = typedProgram.front() == '"' ? typedProgram.substr(1, typedProgram.size() - 2)
                                                                  : typedProgram;
+  if (typedProgram.front() != '"' && !IsFile(unquoted)) {
+    // No file there: the program part as typed, in quotes because it holds
+    // a space, ended at a space before a program file's name or not at all.
+    Require(line.program == typedProgram && typedProgram.find(' ') != std::string_view::npos);
+    Require(line.rest.empty() || (line.rest.front() == ' ' && NamesProgramFile(typedProgram)));
+    return;
+  }
   Require(IsFile(unquoted) && line.program == FullPath(unquoted));
   if (typedProgram.front() != '"') {
     // The longest beginning that is a program file was taken.
