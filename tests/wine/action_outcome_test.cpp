@@ -3,6 +3,11 @@
 // (read through the wide calls) and the shell notifications sent. A
 // refusal, and a Remove that finds nothing of ours, writes nothing and
 // notifies no one.
+//
+// Wine cannot show what the notes are about: its shell never asks which
+// app to use at the first double-click, knows no UserChoiceLatest, and does
+// not merge the user's classes into HKEY_CLASSES_ROOT. The cases plant the
+// keys Windows reads and check what the user is told.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 // The box an action ends with: OK alone, or, when Windows' own choice names
 // another program, 是/否 with the offer to open Windows' Default apps
 // settings. The shell call goes through a seam that writes it down, so
-// pressing 是 opens nothing on the test machine.
+// pressing 是 opens nothing on the test machine. Wine has no handler for
+// ms-settings: at all, so what the page shows on Windows is not seen here;
+// that its failure stays silent is (the seam answers FALSE too).
 #include <windows.h>
 
 #include <gtest/gtest.h>
