@@ -3,11 +3,28 @@
 #include <algorithm>
 
 #include "association/association_rules.h"
+#include "association/previous_value.h"
 #include "association/read_only_key.h"
 #include "association/wide_text.h"
 
+namespace {
+
+// A type key that exists only because an Add of ours created it was no
+// other extension's type before; listing every key of the classes costs a
+// round trip to the registry for each, so it is spared then.
+bool TypeMayBeShared(const std::wstring& type, const std::vector<HKEY>& roots) {
+  for (HKEY root : roots) {
+    ReadOnlyKey key(root, type);
+    if (key.open() && !IsCreatedKeyMarker(key.Value(WideFromAnsi(kCreatedKeyValueName)))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 SharedType ExtensionsSharingTypeOf(const std::string& ext, const std::vector<HKEY>& roots, size_t limit) {
   const std::wstring type = WideFromAnsi(ProgramTypeName(ext));
+  if (!TypeMayBeShared(type, roots)) return SharedType();
   const std::wstring own = WideFromAnsi("." + ext);
   std::vector<std::wstring> found;
   SharedType shared;

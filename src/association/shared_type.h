@@ -13,5 +13,7 @@ struct SharedType {
 };
 
 // The ".x" keys other than ".ext" directly under each of roots whose default
-// value names ext + "file" (letter case aside), each named once.
+// value names ext + "file" (letter case aside), each named once. None when
+// the type's key in every root is one an Add of ours created (it had no
+// other extension before).
 SharedType ExtensionsSharingTypeOf(const std::string& ext, const std::vector<HKEY>& roots, size_t limit);

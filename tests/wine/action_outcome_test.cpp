@@ -173,6 +173,7 @@ TEST_F(ActionOutcomeTest, EachCaseSaysWhatHappened) {
        ActionOutcome::kDone, true, 1, false},
       {"type shared with two others",
        nullptr, [&](const std::string& ext) {
+         SetText(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command", "", "other.exe %1");
          for (const char* other : {"s1", "s2"}) plant(HKEY_CLASSES_ROOT, "." + ext + other, "", ext + "file");
        },
        Act::kAdd, view, icon, nullptr,
@@ -182,6 +183,7 @@ TEST_F(ActionOutcomeTest, EachCaseSaysWhatHappened) {
        ActionOutcome::kDone, true, 1, false},
       {"type shared with six others: five named",
        nullptr, [&](const std::string& ext) {
+         SetText(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command", "", "other.exe %1");
          for (const char* other : {"s1", "s2", "s3", "s4", "s5", "s6"})
            plant(HKEY_CLASSES_ROOT, "." + ext + other, "", ext + "FILE");
        },
