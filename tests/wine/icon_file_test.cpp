@@ -278,7 +278,9 @@ TEST_F(IconFileTest, RemoveLeavesAFileItDidNotMakeForThisExtension) {
   // DefaultIcon names a file of our form that another folder holds.
   const std::string lookalike = Picture("ext-zz.ico", {1, 2, 3});
   const std::string ext = FreshExtension();
-  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", lookalike), messages::kAddSucceeded);
+  // Its bytes are no icon: the box says the type will show the default icon.
+  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", lookalike),
+            std::string(messages::kAddSucceeded) + "\n" + messages::IconNotShownNote(lookalike));
   ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
   EXPECT_TRUE(Exists(lookalike));
 
