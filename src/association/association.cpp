@@ -5,27 +5,41 @@
 #include "association/association_layout.h"
 #include "association/association_rules.h"
 #include "association/kept_value.h"
+#include "association/icon_source.h"
 #include "association/made_icons.h"
 #include "association/messages.h"
+#include "association/our_traces.h"
 #include "association/program_command.h"
+#include "association/program_found.h"
 #include "association/registry_item.h"
+#include "association/shared_type.h"
 #include "association/shell_notification.h"
 #include "association/wide_text.h"
 #include "association/windows_choice.h"
 #include "text/ansi_text.h"
 
-namespace {
-
-// The refusal text for an extension that cannot make a working association,
-// or null when the extension is usable.
-const char* RefusalFor(const std::string& ext) {
+const char* ExtensionRefusal(const std::string& ext) {
   switch (CheckExtension(ext)) {
     case ExtensionCheck::kUsable: return nullptr;
-    case ExtensionCheck::kInvalid: return messages::kInvalidExtension;
+    case ExtensionCheck::kEmpty: return messages::kExtensionEmpty;
+    case ExtensionCheck::kLeadingDot: return messages::kExtensionLeadingDot;
+    case ExtensionCheck::kNotText: return messages::kExtensionNotText;
+    case ExtensionCheck::kForbiddenCharacter: return messages::kExtensionForbiddenCharacter;
+    case ExtensionCheck::kTrailingSpaceOrDot: return messages::kExtensionTrailingSpaceOrDot;
+    case ExtensionCheck::kTooLong: return messages::kExtensionTooLong;
     case ExtensionCheck::kExecutableType: return messages::kExecutableType;
   }
-  return messages::kInvalidExtension;
+  return messages::kExtensionNotText;
 }
+
+namespace {
+
+// A program text of blanks only would store an open command without a
+// program: every double-click on such a file would fail.
+bool NamesNoProgram(const std::string& program) { return program.find_first_not_of(" \t") == std::string::npos; }
+
+// How many other extensions a shared type's note names.
+constexpr size_t kSharedExtensionsNamed = 5;
 
 // Lets Explorer refresh its icons and verbs without a log-off.
 void TellShellAssociationsChanged() { NotifyShellAssociationsChanged(); }
@@ -61,20 +75,47 @@ LONG AddIn(const Scope& scope, const std::string& ext, const std::string& comman
   return WriteKeepingPrevious(scope, {OpenWithProgidsItem(ext), kOpenWithEntry, Sameness::kBytes}, undo);
 }
 
-// The success text, and what keeps the association from taking effect for
-// this user, if anything does.
-ActionResult AddedResult(const Scope& scope, const std::string& ext) {
+void AddLine(std::string* message, const std::string& line) { *message += "\n" + line; }
+
+// Whether the scope's DefaultIcon for ext names an icon file Add made.
+bool NamesMadeIcon(const Scope& scope, const std::string& ext) {
+  StoredValue value;
+  std::wstring text;
+  return ReadStoredValue(scope.key, DefaultIconItem(ext), &value) == ERROR_SUCCESS && StoredWideText(value, &text) &&
+         NamesMadeIconFormOf(ext, text);
+}
+
+// The success text, and what keeps the association from working as the
+// user expects, if anything does.
+ActionResult AddedResult(const Scope& scope, const std::string& ext, const std::string& command,
+                         const std::string& icon) {
   ActionResult result{ActionOutcome::kDone, messages::kAddSucceeded};
   std::string& message = result.message;
   if (scope.perUser) {
-    message += "\n";
-    message += messages::kPerUserNote;
+    AddLine(&message, messages::kPerUserNote);
   } else if (std::string tie = PerUserTypeOtherThanOurs(ext); !tie.empty()) {
-    message += "\n" + messages::PerUserTieNote(ext, tie);
+    AddLine(&message, messages::PerUserTieNote(ext, tie));
   }
-  if (std::string choice = WindowsChoiceOtherThanOurs(ext); !choice.empty()) {
-    message += "\n" + messages::WindowsChoiceNote(ext, choice);
+  if (std::string missing = MissingProgramOf(command); !missing.empty()) {
+    AddLine(&message, messages::ProgramNotFoundNote(missing));
+  }
+  // A made icon file shows; only a file named as it is may not.
+  if (!icon.empty() && !NamesMadeIcon(scope, ext) && !IsIconSource(icon)) {
+    AddLine(&message, messages::IconNotShownNote(icon));
+  }
+  // For a per-user Add the machine's extensions that name the type follow
+  // the user's type too.
+  std::vector<HKEY> roots{scope.key};
+  if (scope.perUser) roots.push_back(HKEY_CLASSES_ROOT);
+  if (SharedType shared = ExtensionsSharingTypeOf(ext, roots, kSharedExtensionsNamed); !shared.extensions.empty()) {
+    AddLine(&message, messages::SharedTypeNote(ProgramTypeName(ext), shared.extensions, shared.more));
+  }
+  const WindowsChoice choice = ReadWindowsChoice(ext);
+  if (!choice.otherProgId.empty()) {
+    AddLine(&message, messages::WindowsChoiceNote(ext, choice.otherProgId));
     result.windowsChoiceElsewhere = true;
+  } else if (!choice.exists && OtherProgramsOfferedFor(ext)) {
+    AddLine(&message, messages::WindowsMayAskNote(ext));
   }
   return result;
 }
@@ -112,7 +153,8 @@ bool RemoveIn(const Scope& scope, const std::string& ext, bool* changed) {
 }  // namespace
 
 ActionResult AddAssociationResult(const std::string& ext, const std::string& program, const std::string& icon) {
-  if (const char* refusal = RefusalFor(ext)) return {ActionOutcome::kRefused, refusal};
+  if (const char* refusal = ExtensionRefusal(ext)) return {ActionOutcome::kRefused, refusal};
+  if (NamesNoProgram(program)) return {ActionOutcome::kRefused, messages::kProgramEmpty};
   std::string command;
   if (const char* refusal = BuildOpenCommand(program, &command)) return {ActionOutcome::kRefused, refusal};
   UndoLog undo;
@@ -153,32 +195,34 @@ ActionResult AddAssociationResult(const std::string& ext, const std::string& pro
   bool tidied = false;
   TidyMadeIcons(scope, ext, false, &tidied);
   TellShellAssociationsChanged();
-  return AddedResult(scope, ext);
+  return AddedResult(scope, ext, command, icon);
 }
 
 ActionResult RemoveAssociationResult(const std::string& ext) {
-  if (const char* refusal = RefusalFor(ext)) return {ActionOutcome::kRefused, refusal};
+  if (const char* refusal = ExtensionRefusal(ext)) return {ActionOutcome::kRefused, refusal};
   // Both scopes: an association may have gone to the user's classes once
-  // and to the machine's another time.
-  bool changed = false;
-  bool ok = true;
+  // and to the machine's another time. A scope without a trace of ours is
+  // not touched: there is nothing of ours to put back, and a standard user
+  // could not write the machine's classes anyway.
   RegistryKey userClasses;
   Scope userScope;
-  LONG opened = OpenUserScope(&userClasses, false, &userScope);
-  if (opened == ERROR_SUCCESS) {
-    ok = RemoveIn(userScope, ext, &changed);
-  } else if (opened != ERROR_FILE_NOT_FOUND) {
-    ok = false;  // what is there cannot be known
-  }
+  const LONG opened = OpenUserScope(&userClasses, false, &userScope);
+  // Classes that exist but cannot be opened may hold ours: that is a
+  // failure, as it cannot be known.
+  const bool userUnknown = opened != ERROR_SUCCESS && opened != ERROR_FILE_NOT_FOUND;
+  const bool userHasOurs = opened == ERROR_SUCCESS && HoldsTracesOfOurs(userScope, ext);
   RegistryKey machineClasses;
   Scope machineScope;
-  opened = OpenMachineScope(&machineClasses, false, &machineScope);
-  if (opened == ERROR_SUCCESS) {
-    ok = RemoveIn(machineScope, ext, &changed) && ok;
-  } else {
-    ok = false;
+  const bool machineUnknown = OpenMachineScope(&machineClasses, false, &machineScope) != ERROR_SUCCESS;
+  const bool machineHasOurs = !machineUnknown && HoldsTracesOfOurs(machineScope, ext);
+  if (!userUnknown && !machineUnknown && !userHasOurs && !machineHasOurs) {
+    return {ActionOutcome::kDone, messages::NothingOfOursNote(ext)};
   }
+  bool changed = false;
+  const bool userOk = !userUnknown && (!userHasOurs || RemoveIn(userScope, ext, &changed));
+  const bool machineOk = !machineUnknown && (!machineHasOurs || RemoveIn(machineScope, ext, &changed));
   if (changed) TellShellAssociationsChanged();
-  if (!ok) return {ActionOutcome::kFailed, messages::kRemoveFailed};
+  if (userHasOurs && userOk && !machineOk) return {ActionOutcome::kFailed, messages::kRemoveMachinePartRefused};
+  if (!userOk || !machineOk) return {ActionOutcome::kFailed, messages::kRemoveFailed};
   return {ActionOutcome::kDone, messages::kRemoveSucceeded};
 }

@@ -12,6 +12,10 @@
 ActionResult AddAssociationResult(const std::string& ext, const std::string& program, const std::string& icon);
 ActionResult RemoveAssociationResult(const std::string& ext);
 
+// The refusal text for an extension that cannot make a working association,
+// or null when the extension is usable.
+const char* ExtensionRefusal(const std::string& ext);
+
 // The same, for callers that only show the text.
 inline std::string AddAssociation(const std::string& ext, const std::string& program, const std::string& icon) {
   return AddAssociationResult(ext, program, icon).message;

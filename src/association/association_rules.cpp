@@ -120,23 +120,29 @@ bool KeyPathFits(std::string_view keyPath) {
 }
 
 ExtensionCheck CheckExtension(std::string_view ext) {
-  if (ext.empty() || ext[0] == '.') return ExtensionCheck::kInvalid;
+  if (ext.empty()) return ExtensionCheck::kEmpty;
+  // "。" as GBK bytes: the window's note names it, so users type it.
+  if (ext[0] == '.' || ext.substr(0, 2) == "\xA1\xA3") return ExtensionCheck::kLeadingDot;
   // Half a double-byte character (a lead byte at the end, or before a byte
   // that cannot be a second byte) takes the byte after it for its second one
   // when Windows converts the name: at the end the "\\" that follows in the
   // item texts, so the items would split in the wrong place.
-  if (!text::IsWholeText(ext)) return ExtensionCheck::kInvalid;
+  if (!text::IsWholeText(ext)) return ExtensionCheck::kNotText;
   for (size_t i = 0; i < ext.size(); i += text::CharLength(ext, i)) {
     // The second byte of a double-byte character is part of a letter, even
     // when it equals '\\' or '|'; 0x80 and 0xFF are characters of their own,
     // so a '\\' after them is a separator.
     if (text::CharLength(ext, i) == 1 && IsForbiddenInExtension(static_cast<unsigned char>(ext[i])))
-      return ExtensionCheck::kInvalid;
+      return ExtensionCheck::kForbiddenCharacter;
   }
+  // Windows drops trailing spaces and dots from every file name, so a key
+  // ".txt " would tie no file at all, while it looks like success. A space
+  // or dot is never the second byte of a double-byte character.
+  if (ext.back() == ' ' || ext.back() == '.') return ExtensionCheck::kTrailingSpaceOrDot;
   // Refused before anything is written: a key the registry cannot take would
   // leave the association half written.
   for (const std::string& item : {ExtensionItem(ext), DefaultIconItem(ext), OpenCommandItem(ext)}) {
-    if (!KeyPathFits(SplitItemPath(item).key)) return ExtensionCheck::kInvalid;
+    if (!KeyPathFits(SplitItemPath(item).key)) return ExtensionCheck::kTooLong;
   }
   static constexpr std::string_view kExecutableTypes[] = {"exe", "com", "bat", "cmd", "pif", "scr", "lnk"};
   for (std::string_view type : kExecutableTypes) {

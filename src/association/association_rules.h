@@ -8,11 +8,16 @@
 #include <string>
 #include <string_view>
 
+// Each mistake its own kind, so that the user is told which one it is.
 enum class ExtensionCheck {
   kUsable,
-  kInvalid,         // empty, leading ".", not whole code page 936 text, a character a
-                    // key name cannot carry, or too long for the registry's keys
-  kExecutableType,  // exe, com, bat, cmd, pif, scr, lnk: never re-associated
+  kEmpty,
+  kLeadingDot,           // "." or the full-width "。" the window's note warns of
+  kNotText,              // not whole code page 936 text
+  kForbiddenCharacter,   // \ / : * ? " < > | or a control character
+  kTrailingSpaceOrDot,   // Windows drops these from file names: no file can end so
+  kTooLong,              // a key the registry cannot take
+  kExecutableType,       // exe, com, bat, cmd, pif, scr, lnk: never re-associated
 };
 
 ExtensionCheck CheckExtension(std::string_view ext);

@@ -17,17 +17,8 @@ bool AnsiOperand(const std::string& extUtf8, const std::string& text, const wcha
 
 }  // namespace
 
-const char* ExtensionRefusal(const std::string& ext) {
-  switch (CheckExtension(ext)) {
-    case ExtensionCheck::kUsable: return nullptr;
-    case ExtensionCheck::kInvalid: return messages::kInvalidExtension;
-    case ExtensionCheck::kExecutableType: return messages::kExecutableType;
-  }
-  return messages::kInvalidExtension;
-}
-
 bool UsableExtension(const std::string& extUtf8, ConsoleOutput& out, std::string* ext) {
-  const char* refusal = AnsiFromUtf8(extUtf8, ext) ? ExtensionRefusal(*ext) : messages::kInvalidExtension;
+  const char* refusal = AnsiFromUtf8(extUtf8, ext) ? ExtensionRefusal(*ext) : messages::kExtensionNotText;
   if (refusal) out.Line(ExtensionLabel(extUtf8) + OneLine(refusal));
   return refusal == nullptr;
 }

@@ -17,9 +17,6 @@ ExitCode RunApply(const Operands& operands, ConsoleOutput& out);   // PROFILE
 ExitCode RunCheck(const Operands& operands, ConsoleOutput& out);   // PROFILE
 ExitCode RunExport(const Operands& operands, ConsoleOutput& out);  // PROFILE EXT...
 
-// The window's refusal text for an extension (ANSI), or null when usable.
-const char* ExtensionRefusal(const std::string& ext);
-
 // An extension operand as the core takes it; false (the reason printed) when
 // the window would refuse it too.
 bool UsableExtension(const std::string& extUtf8, ConsoleOutput& out, std::string* ext);

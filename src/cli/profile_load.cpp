@@ -1,5 +1,6 @@
 #include "cli/profile_load.h"
 
+#include "association/association.h"
 #include "cli/commands.h"
 #include "cli/output_lines.h"
 #include "cli/profile_file.h"

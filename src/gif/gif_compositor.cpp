@@ -128,7 +128,9 @@ void DrawStillImage(const GifImage& image, CanvasView canvas) {
 
 void DrawStillScreen(const GifImage& image, CanvasView screen) {
   FillCanvasWhite(screen);
-  DrawImageAt(image, screen, image.left, image.top, false);
+  // As an animation's first frame on its white canvas: transparent pixels
+  // show white, not whatever colour their index has (often black).
+  DrawImageAt(image, screen, image.left, image.top, image.transparent);
 }
 
 }  // namespace gif

@@ -82,7 +82,8 @@ void DrawStillImage(const GifImage& image, CanvasView canvas);
 
 // A single-image GIF as the preview shows it: the logical screen (canvas)
 // white, with the image at its place and the part of it outside the screen
-// cut off; its transparency is not applied. Needs no canvas but the screen's.
+// cut off; its transparent pixels leave the white. Needs no canvas but the
+// screen's.
 void DrawStillScreen(const GifImage& image, CanvasView screen);
 
 }  // namespace gif

@@ -43,12 +43,11 @@ MainWindow* MainWindowOf(HWND window) {
 void OnClicked(MainWindow* w, int id) {
   switch (id) {
     case 100:  // 按钮_添加关联
-      ShowInformation(AddAssociation(ReadControlText(w->control(k编辑框_关联的文件后缀)),
-                                     ReadControlText(w->control(k编辑框1)), IconPath)
-                          .c_str());
+      ShowActionResult(AddAssociationResult(ReadControlText(w->control(k编辑框_关联的文件后缀)),
+                                            ReadControlText(w->control(k编辑框1)), IconPath));
       break;
     case 110:  // 按钮_解除关联
-      ShowInformation(RemoveAssociation(ReadControlText(w->control(k编辑框_关联的文件后缀))).c_str());
+      ShowActionResult(RemoveAssociationResult(ReadControlText(w->control(k编辑框_关联的文件后缀))));
       break;
     case 160:  // 按钮_打开关联程序
       ChooseProgram(w->通用对话框1, w->window, w->control(k编辑框1));

@@ -102,14 +102,14 @@ expect 1 "多余的参数：extra" /add $a "$viewer" 'C:\i.ico' extra
 expect 1 "多余的参数：$b" /remove $a $b
 expect 1 "缺少参数：/export" /export "$(win_path "$work/x.ini")"
 expect 1 ".exe: 不能修改系统可执行文件类型的关联" /add exe "$viewer"
-expect 1 "..$a: 文件后缀无效" /add ".$a" "$viewer"
+expect 1 "..$a: 文件后缀前面不要写" /add ".$a" "$viewer"
 expect 1 "找不到此文件，未做任何修改" /apply 'C:\no\such.ini'
 expect 1 "文件过大（超过 1 MB），不是配置文件，未做任何修改" /apply "$(win_path "$work/big.ini")"
 expect 1 "不是文本文件" /check "$(win_path "$work/binary.ini")"
 expect 1 "第 4 行：此段没有 program=，未做任何修改" /apply "$(win_path "$work/no-program.ini")"
 expect 1 "第 3 行：未知的键，只能是 program 或 icon" /apply "$(win_path "$work/bad-line.ini")"
 expect 1 "第 3 行：[exe] 不能修改系统可执行文件类型的关联" /apply "$(win_path "$work/bad-ext.ini")"
-expect 1 "第 3 行：[.$b] 文件后缀无效" /apply "$(win_path "$work/dot-ext.ini")"
+expect 1 "第 3 行：[.$b] 文件后缀前面不要写" /apply "$(win_path "$work/dot-ext.ini")"
 expect 1 "第 1 行：在第一个 [后缀] 段之前" /apply "$(win_path "$work/outside.ini")"
 expect 1 "没有关联（或没有打开命令），无法导出" /export "$(win_path "$work/none.ini")" $a
 [ -e "$work/none.ini" ] && fail "/export of nothing wrote a file"

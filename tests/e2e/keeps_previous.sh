@@ -69,6 +69,8 @@ grep -q 'Ångström' "$work/before.txt" || fail "the association to start from w
 
 start_program "$exe" || finish keeps_previous
 type_into 200 "$ext"
+# The program exists, as it would for a user: Add has nothing to warn of.
+mkdir -p "$WINEPREFIX/drive_c/Tools" && printf 'MZ' >"$WINEPREFIX/drive_c/Tools/view.exe"
 type_into 140 'C:\Tools\view.exe'
 click_control 100
 answer_box "文件关联成功，请注销系统，查看"

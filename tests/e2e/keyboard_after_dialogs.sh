@@ -37,6 +37,8 @@ ext=kb$RANDOM
 start_program "$exe" || finish keyboard_after_dialogs
 expect_keyboard 100 "at start"
 type_into 200 "$ext"
+# The program exists, as it would for a user: Add has nothing to warn of.
+mkdir -p "$WINEPREFIX/drive_c/Tools" && printf 'MZ' >"$WINEPREFIX/drive_c/Tools/view.exe"
 type_into 140 'C:\Tools\view.exe'
 
 click_control 100

@@ -28,6 +28,7 @@ has_value() { wine_run reg query "$1" /v "$2" >/dev/null 2>&1; }
 added="文件关联成功，请注销系统，查看"
 removed="文件关联清除成功，请注销系统，查看"
 per_user_note="没有修改本机文件关联的权限，此关联已写入当前用户的设置，仅对当前用户有效。"
+question="是否现在打开 Windows 的“默认应用”设置？"
 choice_note() {  # ext, ProgId
   printf '注意：Windows 为 .%s 文件保留了用户自己选择的打开方式（%s），它优先于此关联。' "$1" "$2"
   printf '如需更改，请打开“设置 → 应用 → 默认应用”，或右击文件选择“打开方式 → 选择其他应用”，'
@@ -77,7 +78,14 @@ key_exists "$classes\\${mwt}file" && fail "per-user ${mwt}file left after Remove
 # 2. Windows' own choice.
 retype_into 200 "$uc"
 click_control 100
-answer_box "$added"$'\n'"$(choice_note "$uc" Other.App)"
+# The box asks whether to open Windows' Default apps settings (是/否):
+# 否, with the keyboard (Tab to it, Enter), opens nothing.
+wait_for box info || fail "no message box"
+text=$(probe box info)
+[ "$text" = "$added"$'\n'"$(choice_note "$uc" Other.App)"$'\n\n'"$question" ] || fail "message was [$text]"
+xdotool key Tab Return
+for _ in $(seq 50); do probe box info >/dev/null || break; sleep 0.1; done
+probe box info >/dev/null && fail "the box of Windows' choice did not close"
 [ "$(wine_run reg query "$file_exts\\.$uc\\UserChoice" /v ProgId)" != "${uc}file" ] || fail "UserChoice was written"
 wine_run reg query "$file_exts\\.$uc\\UserChoice" /v ProgId | grep -q Other.App || fail "UserChoice changed"
 click_control 110

@@ -25,7 +25,7 @@ TEST(ExecCharset, TextsAreGbkBytes) {
   EXPECT_EQ(Hex(std::string(messages::kAddSucceeded).substr(0, 14)),
             "CE C4 BC FE B9 D8 C1 AA B3 C9 B9 A6 A3 AC");
   // The full-width quotes around the dot: “ = A1 B0, ” = A1 B1.
-  std::string invalid = messages::kInvalidExtension;
+  std::string invalid = messages::kExtensionEmpty;
   EXPECT_NE(invalid.find("\xA1\xB0.\xA1\xB1"), std::string::npos) << Hex(invalid);
 }
 

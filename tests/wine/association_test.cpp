@@ -117,11 +117,12 @@ TEST_F(AssociationTest, WithoutIconAnExistingDefaultIconIsKept) {
 
 TEST_F(AssociationTest, RefusedExtensionsTouchNothing) {
   struct Case { std::string ext; const char* message; } cases[] = {
-      {"", messages::kInvalidExtension},
-      {".txt", messages::kInvalidExtension},
-      {"a\\b", messages::kInvalidExtension},
-      {"a|b", messages::kInvalidExtension},
-      {"a:b", messages::kInvalidExtension},
+      {"", messages::kExtensionEmpty},
+      {".txt", messages::kExtensionLeadingDot},
+      {"a\\b", messages::kExtensionForbiddenCharacter},
+      {"a|b", messages::kExtensionForbiddenCharacter},
+      {"a:b", messages::kExtensionForbiddenCharacter},
+      {"txt ", messages::kExtensionTrailingSpaceOrDot},
       {"exe", messages::kExecutableType},
       {"LNK", messages::kExecutableType},
       {"Bat", messages::kExecutableType},
@@ -134,6 +135,7 @@ TEST_F(AssociationTest, RefusedExtensionsTouchNothing) {
   }
   EXPECT_EQ(notifications, 0) << "a refusal changes nothing";
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "..txt"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".txt "));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".txtfile"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "."));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "file\\shell\\open\\command"));
@@ -169,7 +171,11 @@ TEST_F(AssociationTest, RemoveCases) {
     if (c.add) ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"), messages::kAddSucceeded);
     if (c.between) c.between(ext);
     notifications = 0;
-    for (int i = 0; i < c.removes; ++i) EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+    // Only a Remove that finds something of ours says it cleared it.
+    for (int i = 0; i < c.removes; ++i) {
+      EXPECT_EQ(RemoveAssociation(ext),
+                c.add && i == 0 ? std::string(messages::kRemoveSucceeded) : messages::NothingOfOursNote(ext));
+    }
     EXPECT_EQ(notifications, c.add ? 1 : 0) << "one notification for the Remove that changed something";
     EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, "." + ext), c.extensionKeyStays);
     if (c.extensionValue) EXPECT_EQ(Default("." + ext), c.extensionValue(ext));
@@ -204,7 +210,7 @@ TEST_F(AssociationTest, AnAddThatFailsHalfWayIsUndone) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\." + ext));
   // And Remove, which once failed at every try here, has nothing to undo.
-  EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+  EXPECT_EQ(RemoveAssociation(ext), messages::NothingOfOursNote(ext));
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "Other.Type");
 }
 
@@ -216,7 +222,7 @@ TEST_F(AssociationTest, AnExtensionTooLongForTheRegistryChangesNothing) {
   Cleanup(HKEY_CLASSES_ROOT, ext + "file");
   SetText(HKEY_CLASSES_ROOT, "." + ext, "", "Other.Type");
   std::string message = AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico");
-  EXPECT_EQ(message, messages::kInvalidExtension);
+  EXPECT_EQ(message, messages::kExtensionTooLong);
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), "Other.Type");
   EXPECT_TRUE(Subkeys(HKEY_CLASSES_ROOT, "." + ext).empty());
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));

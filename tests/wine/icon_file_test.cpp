@@ -274,7 +274,12 @@ TEST_F(IconFileTest, IconsCursorsAndNonPicturesAreNamedAsTheyAre) {
   };
   const std::string ext = FreshExtension();
   for (const std::string& path : paths) {
-    ASSERT_EQ(Add(ext, path), messages::kAddSucceeded) << path;
+    // The icon and the cursor show; for the others the box says the type
+    // will show the default icon.
+    const bool shown = path == paths[0] || path == paths[1];
+    ASSERT_EQ(Add(ext, path), std::string(messages::kAddSucceeded) +
+                                  (shown ? std::string() : "\n" + messages::IconNotShownNote(path)))
+        << path;
     EXPECT_EQ(Icon(ext), path);
   }
   EXPECT_FALSE(Exists(MachineFolder())) << "no icon was made, so no folder either";
@@ -316,6 +321,17 @@ TEST_F(IconFileTest, TheFolderRuleTrustsOnlyPlainFoldersOfTrustedOwners) {
       {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE, true, false},  // a file
   };
   for (const auto& c : cases) EXPECT_EQ(FolderIsSafe(c.path, c.handle, c.ownerTrusted), c.safe) << c.path << " " << c.handle;
+}
+
+TEST_F(IconFileTest, RemoveLeavesAFileItDidNotMakeForThisExtension) {
+  // DefaultIcon names a file of our form that another folder holds.
+  const std::string lookalike = Picture("ext-zz.ico", {1, 2, 3});
+  const std::string ext = FreshExtension();
+  // Its bytes are no icon: the box says the type will show the default icon.
+  ASSERT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", lookalike),
+            std::string(messages::kAddSucceeded) + "\n" + messages::IconNotShownNote(lookalike));
+  ASSERT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+  EXPECT_TRUE(Exists(lookalike));
 }
 
 // ---- What others put in and around the icon folder ---------------------------

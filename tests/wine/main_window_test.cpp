@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, SpaceOnTheFocusedAddButtonClicksIt) {
     Pump(window_, 400);
   });
   // Both boxes are empty: the extension is refused before anything is written.
-  EXPECT_EQ(box.text, messages::kInvalidExtension);
+  EXPECT_EQ(box.text, messages::kExtensionEmpty);
 }
 
 // Rows of a window's client area that hold anything but the button face

@@ -114,11 +114,12 @@ TEST_F(PreviousValueTest, KeysThatHoldValuesOfOthersStay) {
 // stand for ext.
 using Change = std::function<void(const std::string& ext)>;
 struct Step {
-  enum Kind { kAdd, kRemove, kOther } kind;
+  enum Kind { kAdd, kRemove, kRemoveFindingNothing, kOther } kind;
   Change other;
 };
 const Step kAdd{Step::kAdd, nullptr};
 const Step kRemove{Step::kRemove, nullptr};
+const Step kRemoveFindingNothing{Step::kRemoveFindingNothing, nullptr};
 Step Other(Change change) { return {Step::kOther, std::move(change)}; }
 
 // Values outside code page 936, as another program stores them.
@@ -171,10 +172,11 @@ TEST_F(PreviousValueTest, OtherProgramsChangeThingsBetweenTheSteps) {
        [](const std::string& ext) { PlantForeign(ext); OtherCommand(ext); }},
       {"a second Add over another program's type keeps that type", nullptr,
        {kAdd, Other(OtherType), kAdd, kRemove}, OtherType},
-      {"Remove without Add leaves other programs' empty keys", EmptyKeysOfOthers, {kRemove}, EmptyKeysOfOthers},
+      {"Remove without Add leaves other programs' empty keys", EmptyKeysOfOthers, {kRemoveFindingNothing},
+       EmptyKeysOfOthers},
       {"Remove without Add leaves other programs' empty keys after an Add elsewhere", EmptyKeysOfOthers,
        {kAdd, kRemove}, EmptyKeysOfOthers},
-      {"a planted record is not trusted", PlantedRecord, {kRemove}, PlantedRecord},
+      {"a planted record is not trusted", PlantedRecord, {kRemoveFindingNothing}, PlantedRecord},
       {"an association that was there, Add twice", [this](const std::string& ext) { ExistingAssociation(ext); },
        {kAdd, kAdd, kRemove}, [this](const std::string& ext) { ExistingAssociation(ext); }},
   };
@@ -185,6 +187,7 @@ TEST_F(PreviousValueTest, OtherProgramsChangeThingsBetweenTheSteps) {
     for (const Step& step : c.steps) {
       if (step.kind == Step::kAdd) EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"), messages::kAddSucceeded);
       if (step.kind == Step::kRemove) EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+      if (step.kind == Step::kRemoveFindingNothing) EXPECT_EQ(RemoveAssociation(ext), messages::NothingOfOursNote(ext));
       if (step.kind == Step::kOther) step.other(ext);
     }
     std::string wanted = FreshExtension();

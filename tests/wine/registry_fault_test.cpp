@@ -226,9 +226,13 @@ class RegistryFaultTest : public RegistryTest {
   // then leaves the successful state. An injected ERROR_FILE_NOT_FOUND says
   // "not there" of an item that is (a key opened to delete a value from
   // it, say): the code cannot know better, so only the retry is checked.
+  // A Remove whose failing call came after everything of ours was gone (a
+  // read of a key that holds nothing of ours) leaves nothing for its retry,
+  // which then says so: nothingLeft, when given, is that text.
   template <typename Action>
   void Check(const std::string& what, const std::string& message, const std::string& success,
-             const std::string& wanted, const std::string* failedState, LONG error, Action retry) {
+             const std::string& wanted, const std::string* failedState, LONG error, Action retry,
+             const std::string& nothingLeft = std::string()) {
     SCOPED_TRACE(what);
     EXPECT_EQ(faults.injected, 1) << "the fault was never injected";
     EXPECT_EQ(faults.open, 0) << "keys left open";
@@ -239,7 +243,8 @@ class RegistryFaultTest : public RegistryTest {
       if (!ok && failedState) EXPECT_EQ(state, *failedState) << "failure reported, but the registry changed";
     }
     if (!ok) {
-      EXPECT_STREQ(retry().c_str(), success.c_str()) << "retry";
+      const std::string again = retry();
+      if (nothingLeft.empty() || again != nothingLeft) EXPECT_STREQ(again.c_str(), success.c_str()) << "retry";
       EXPECT_EQ(Snapshot(ext_), wanted) << "after the retry";
     }
   }
@@ -304,7 +309,7 @@ TEST_F(RegistryFaultTest, EveryCallOfRemoveFails) {
       const std::string message = WithFault(n, e.error, [&] { return Remove(); });
       failures += message != messages::kRemoveSucceeded;
       Check("Remove, call " + std::to_string(n) + " fails with " + e.name, message, messages::kRemoveSucceeded,
-            before_, nullptr, e.error, [&] { return Remove(); });
+            before_, nullptr, e.error, [&] { return Remove(); }, messages::NothingOfOursNote(ext_));
     }
   }
   std::printf("Remove: %d calls, %d runs with a fault, %d reported failure; kernel handles %d -> %d\n", calls,
@@ -329,7 +334,7 @@ TEST_F(RegistryFaultTest, RemoveOfAPerUserAssociation) {
     ASSERT_EQ(addPerUser(), PerUserSuccess());
     const std::string message = WithFault(n, ERROR_ACCESS_DENIED, [&] { return Remove(); });
     Check("per-user Remove, call " + std::to_string(n) + " refused", message, messages::kRemoveSucceeded, before_,
-          nullptr, ERROR_ACCESS_DENIED, [&] { return Remove(); });
+          nullptr, ERROR_ACCESS_DENIED, [&] { return Remove(); }, messages::NothingOfOursNote(ext_));
   }
 }
 

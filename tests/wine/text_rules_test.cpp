@@ -147,7 +147,7 @@ TEST_F(LongestExtension, AddWritesTheLongestAndRefusesOneMore) {
 
     std::string tooLong = ExtensionOf(238, unit);
     EXPECT_EQ(AddAssociation(tooLong, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"),
-                 messages::kInvalidExtension);
+                 messages::kExtensionTooLong);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + tooLong));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, tooLong + "file"));
   }
@@ -159,7 +159,7 @@ TEST_F(LongestExtension, EuroSignBeforeABackslashIsRefused) {
   std::string ext = FreshExtension() + "\x80\\evil";
   Cleanup(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\')));
   Cleanup(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\')));
-  EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", ""), messages::kInvalidExtension);
+  EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", ""), messages::kExtensionForbiddenCharacter);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\'))));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\'))));
 }

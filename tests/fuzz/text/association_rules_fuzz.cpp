@@ -53,7 +53,9 @@ bool KeyNameCarries(char c) {
 // longest key path, ext + "file\shell\open\command", adds 23 UTF-16 units;
 // the ANSI registry calls take 260 at most.
 bool ShouldPass(std::string_view ext) {
-  if (ext.empty() || ext.front() == '.') return false;
+  if (ext.empty() || ext.front() == '.' || ext.substr(0, 2) == "\xA1\xA3") return false;
+  // Windows drops trailing spaces and dots from file names.
+  if (ext.back() == ' ' || ext.back() == '.') return false;
   size_t units = 0;
   for (size_t i = 0; i < ext.size(); i += CharacterBytes(ext, i)) {
     if (code_page_facts::IsBroken(ext, i)) return false;
@@ -65,8 +67,9 @@ bool ShouldPass(std::string_view ext) {
 
 void CheckExtensionRule(std::string_view ext) {
   const ExtensionCheck check = CheckExtension(ext);
-  Require((check != ExtensionCheck::kInvalid) == ShouldPass(ext));
-  if (check != ExtensionCheck::kInvalid) CheckItems(ext);
+  const bool passes = check == ExtensionCheck::kUsable || check == ExtensionCheck::kExecutableType;
+  Require(passes == ShouldPass(ext));
+  if (passes) CheckItems(ext);
 }
 
 // The made-up file system: "C:\..." texts are full paths, other texts without

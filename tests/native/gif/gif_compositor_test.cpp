@@ -158,7 +158,7 @@ TEST(GifCompositor, StillScreenPlacesTheImageAndCutsItOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "image at " << c.left << ", " << c.top);
     const Bytes gif =
-        Cat({Header(4, 3), GraphicControl(0, true, 0, 1), Image(c.left, c.top, 2, 2, {1, 3, 1}), kTrailer});
+        Cat({Header(4, 3), GraphicControl(0, true, 0, 0), Image(c.left, c.top, 2, 2, {1, 3, 1}), kTrailer});
     gif::GifReader reader;
     ASSERT_TRUE(gif::OpenGif(gif.data(), gif.size(), &reader));
     gif::GifImage image;
@@ -170,6 +170,22 @@ TEST(GifCompositor, StillScreenPlacesTheImageAndCutsItOff) {
     gif::DrawStillScreen(image, screen.View());
     EXPECT_EQ(Letters(screen), c.screen);
   }
+}
+
+// A still GIF shows white where it is transparent, as its animated form
+// does on its white canvas, not the colour its transparent index has.
+TEST(GifCompositor, StillScreenIsWhiteWhereTransparent) {
+  const Bytes gif = Cat({Header(4, 3), GraphicControl(0, true, 0, 1), Image(1, 1, 2, 2, {1, 3, 1, 3}), kTrailer});
+  gif::GifReader reader;
+  ASSERT_TRUE(gif::OpenGif(gif.data(), gif.size(), &reader));
+  gif::GifImage image;
+  ASSERT_TRUE(gif::ReadFirstImage(reader, &image).has_image);
+  Canvas screen;
+  screen.width = 4;
+  screen.height = 3;
+  screen.bits.assign(gif::CanvasByteCount(4, 3), 0);
+  gif::DrawStillScreen(image, screen.View());
+  EXPECT_EQ(Letters(screen), "WWWW/WWBW/WWBW");
 }
 
 TEST(GifCompositor, DelaysAndCanvasSizes) {

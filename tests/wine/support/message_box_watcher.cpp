@@ -31,6 +31,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
 void ReadBox(HWND box, DismissedBox* out) {
   out->seen = true;
   out->owner = GetWindow(box, GW_OWNER);
+  out->yesNo = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO) && !GetDlgItem(box, IDOK);
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     char cls[64] = {};
     GetClassNameA(child, cls, sizeof cls);
@@ -55,6 +56,10 @@ HWND FindTopLevelWindow(const char* title, const char* className) {
 }
 
 DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& action, DWORD timeoutMs) {
+  return RunAnsweringBox(caption, IDOK, action, timeoutMs);
+}
+
+DismissedBox RunAnsweringBox(const char* caption, int button, const std::function<void()>& action, DWORD timeoutMs) {
   DismissedBox result;
   std::atomic<bool> actionDone{false};
   std::thread watcher([&] {
@@ -63,10 +68,10 @@ DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& 
       HWND box = FindTopLevelWindow(caption, "#32770");
       if (box) {
         ReadBox(box, &result);
-        HWND ok = GetDlgItem(box, IDOK);
-        // A click on OK: the button's own BM_CLICK, as the mouse would.
-        if (ok) SendMessageA(ok, BM_CLICK, 0, 0);
-        else PostMessageA(box, WM_COMMAND, IDOK, 0);
+        HWND pressed = GetDlgItem(box, button);
+        // A click on the button: its own BM_CLICK, as the mouse would.
+        if (pressed) SendMessageA(pressed, BM_CLICK, 0, 0);
+        else PostMessageA(box, WM_COMMAND, button, 0);
         return;
       }
       if (actionDone) return;

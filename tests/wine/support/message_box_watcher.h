@@ -12,12 +12,17 @@ struct DismissedBox {
   std::string text;      // the message
   bool hasIcon = false;  // a visible icon control
   HWND owner = nullptr;
+  bool yesNo = false;    // buttons 是 and 否, and no OK
 };
 
 // Runs action on this thread while another thread watches for the box; the
 // box is pressed OK as soon as it is up. Gives what the box showed (seen is
 // false when no box came within timeoutMs).
 DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& action, DWORD timeoutMs = 10000);
+
+// The same, pressing the button button (IDYES, IDNO, ...) instead of OK.
+DismissedBox RunAnsweringBox(const char* caption, int button, const std::function<void()>& action,
+                             DWORD timeoutMs = 10000);
 
 // Finds a visible top-level window with exactly this title (and class, when
 // given), or null.

@@ -1,6 +1,8 @@
 #include "support/registry_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 RegistryValue ReadValue(HKEY root, const std::string& key, const std::string& name) {
@@ -128,3 +130,27 @@ std::string RegistryTest::FreshExtension() {
 void RegistryTest::TearDown() {
   for (const Key& k : cleanup_) DeleteTree(k.root, k.path);
 }
+
+namespace {
+
+// The program and icon the tests name (C:\Tools\view.exe, C:\Icons\t.ico)
+// exist, as they would for a user: Add then has nothing to warn of, and a
+// test that wants a missing program or icon names another path.
+class StandInFiles : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    CreateDirectoryA("C:\\Tools", nullptr);
+    if (FILE* program = std::fopen("C:\\Tools\\view.exe", "wb")) {
+      std::fputs("MZ", program);
+      std::fclose(program);
+    }
+    CreateDirectoryA("C:\\Icons", nullptr);
+    const char* source = std::getenv("TARNOVA_SOURCE_DIR");
+    const std::string icon = std::string("Z:") + (source ? source : "") + "\\tests\\wine\\fixtures\\ico_16x16.ico";
+    CopyFileA(icon.c_str(), "C:\\Icons\\t.ico", FALSE);
+  }
+};
+
+const bool kStandInFilesRegistered = (::testing::AddGlobalTestEnvironment(new StandInFiles), true);
+
+}  // namespace
