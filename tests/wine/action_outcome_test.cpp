@@ -53,19 +53,36 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // The machine's classes closed to writing, as for a standard user: keys
 // cannot be created there nor opened to change their values, nor deleted.
+// The association code opens HKEY_LOCAL_MACHINE\Software\Classes once per
+// action (for reading only, once writing is refused) and reaches its keys
+// through that handle, so writes through the handle are refused too.
+HKEY machineClassesForReading = nullptr;
+bool UnderMachineClasses(HKEY parent) {
+  return parent == HKEY_CLASSES_ROOT || (parent && parent == machineClassesForReading);
+}
+constexpr REGSAM kWriting = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE;
 LONG WINAPI OpenDenyingWrites(HKEY parent, LPCSTR path, DWORD options, REGSAM access, PHKEY result) {
-  if (parent == HKEY_CLASSES_ROOT && (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE)))
+  if ((UnderMachineClasses(parent) || IsMachineClasses(parent, path)) && (access & kWriting))
     return *result = nullptr, ERROR_ACCESS_DENIED;
-  return RealRegistryCalls().openKey(parent, path, options, access, result);
+  const LONG opened = RealRegistryCalls().openKey(parent, path, options, access, result);
+  if (opened == ERROR_SUCCESS && IsMachineClasses(parent, path)) machineClassesForReading = *result;
+  return opened;
+}
+LONG WINAPI CreateDenied(HKEY parent, LPCSTR path, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                         LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
+  if (UnderMachineClasses(parent)) return *result = nullptr, ERROR_ACCESS_DENIED;
+  return MachineClassesClosed().createKey(parent, path, reserved, cls, options, access, security, result,
+                                          disposition);
 }
 LONG WINAPI DeleteDenied(HKEY parent, LPCSTR path) {
-  if (parent == HKEY_CLASSES_ROOT) return ERROR_ACCESS_DENIED;
+  if (UnderMachineClasses(parent)) return ERROR_ACCESS_DENIED;
   return RealRegistryCalls().deleteKey(parent, path);
 }
 const RegistryCalls& MachineReadOnly() {
   static const RegistryCalls calls = [] {
     RegistryCalls c = MachineClassesClosed();
     c.openKey = OpenDenyingWrites;
+    c.createKey = CreateDenied;
     c.deleteKey = DeleteDenied;
     return c;
   }();
@@ -156,7 +173,8 @@ TEST_F(ActionOutcomeTest, EachCaseSaysWhatHappened) {
        same(messages::kAddSucceeded), ActionOutcome::kDone, true, 1, false},
       {"program not found", nullptr, nullptr, Act::kAdd, "C:\\Missing Dir\\nothere.exe /view", icon, nullptr,
        [&](const std::string&) {
-         return Lines({added, messages::ProgramNotFoundNote("C:\\Missing Dir\\nothere.exe /view")});
+         // Stored quoted up to the program's name; the note names that program.
+         return Lines({added, messages::ProgramNotFoundNote("C:\\Missing Dir\\nothere.exe")});
        },
        ActionOutcome::kDone, true, 1, false},
       {"bare name not on the search path", nullptr, nullptr, Act::kAdd, "tnvnosuchprogram", icon, nullptr,

@@ -406,7 +406,9 @@ TEST_F(IconFileTest, NothingOutsideWhatAddMadeIsWrittenOrDeleted) {
       EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext)) << "the registry is as before";
       EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
     }
-    EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+    // After a failed Add nothing of ours is left to remove.
+    EXPECT_EQ(RemoveAssociation(ext),
+              c.addMessage.empty() ? std::string(messages::kRemoveSucceeded) : messages::NothingOfOursNote(ext));
     // What was theirs is as it was, through every link.
     std::ifstream in(victim, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), theirs);

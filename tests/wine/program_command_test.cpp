@@ -165,7 +165,11 @@ TEST_F(ProgramCommandTest, StoredCommandsRunOnlyTheProgramMeant) {
       EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
       continue;
     }
-    EXPECT_EQ(message, messages::kAddSucceeded);
+    // A program that is not there yet is written all the same; the box
+    // then adds that it was not found.
+    const std::string marked = messages::ProgramNotFoundNote("\x01");
+    const std::string notFound = std::string(messages::kAddSucceeded) + "\n" + marked.substr(0, marked.find('\x01'));
+    EXPECT_TRUE(message == messages::kAddSucceeded || message.rfind(notFound, 0) == 0) << message;
     const std::string ftype = CommandOutput("cmd /c ftype " + ext + "file");
     EXPECT_NE(ftype.find(ext + "file=" + c.command), std::string::npos) << ftype;
     if (c.program.rfind("\\\\", 0) == 0) continue;

@@ -225,7 +225,11 @@ TEST_F(ScopeTest, APerUserAssociationStaysAsItIsWhenTheMachinesIsWritten) {
     const std::string ext = FreshExtension();
     CleanupPerUser(ext);
     if (c.userTypeIsOurs) {
-      // As a per-user Add leaves it, with another program.
+      // As a per-user Add leaves it, with another program and icon (both
+      // there, so that the box has nothing else to say).
+      CreateDirectoryA("C:\\Mine", nullptr);
+      CopyFileA("C:\\Tools\\view.exe", "C:\\Mine\\mine.exe", FALSE);
+      CopyFileA("C:\\Icons\\t.ico", "C:\\Mine\\mine.ico", FALSE);
       MachineClassesClosedScope closed;
       ASSERT_EQ(AddAssociation(ext, "C:\\Mine\\mine.exe", "C:\\Mine\\mine.ico"), kPerUserSuccess);
     } else {
@@ -365,7 +369,11 @@ TEST_F(ScopeTest, EveryRefusedCallOfAnAddWithAPictureLeavesTheFilesAsItSays) {
       EXPECT_EQ(MachineIconFiles(), machineBefore);
       EXPECT_EQ(userFiles(), userBefore);
     }
-    EXPECT_EQ(RemoveAssociation(ext), messages::kRemoveSucceeded);
+    // A failed Add that was undone leaves nothing of ours to remove.
+    const bool undone = message != kPerUserSuccess && message != messages::kAddSucceeded &&
+                        message != messages::AddFailedUndoUnfinished();
+    EXPECT_EQ(RemoveAssociation(ext),
+              undone ? messages::NothingOfOursNote(ext) : std::string(messages::kRemoveSucceeded));
     EXPECT_EQ(MachineIconFiles(), machineBefore) << "after Remove";
     EXPECT_EQ(userFiles(), userBefore) << "after Remove";
   }
