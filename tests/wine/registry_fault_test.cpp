@@ -205,11 +205,16 @@ class RegistryFaultTest : public RegistryTest {
   // a few times at most. True when it said it succeeded.
   bool RemoveUntilDone() {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (Remove() == messages::kRemoveSucceeded) return true;
+      if (RemoveEnded(Remove())) return true;
     }
     return false;
   }
   std::string Remove() { return RemoveAssociation(ext_); }
+  // Remove went to the end: it cleared what was ours, or found nothing of
+  // ours left (an action cut off before it wrote, or after it was done).
+  bool RemoveEnded(const std::string& message) const {
+    return message == messages::kRemoveSucceeded || message == messages::NothingOfOursNote(ext_);
+  }
   static std::string PerUserSuccess() { return std::string(messages::kAddSucceeded) + "\n" + messages::kPerUserNote; }
 
   // The calls that could fail in one run of action without faults.
@@ -378,7 +383,8 @@ TEST_F(RegistryFaultTest, CutOffBeforeEveryCall) {
         CutOffBefore(k, action);
         EXPECT_EQ(faults.open, 0) << "keys left open";
         if (addAgainFirst) EXPECT_EQ(Add(), messages::kAddSucceeded);
-        EXPECT_EQ(Remove(), messages::kRemoveSucceeded);
+        const std::string removed = Remove();
+        EXPECT_TRUE(RemoveEnded(removed)) << removed;
         const bool lost = Snapshot(ext_) != before_;
         ++runs;
         losses += lost;
