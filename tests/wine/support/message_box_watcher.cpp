@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "support/ui_driver.h"
+
 namespace {
 
 struct FindRequest {
@@ -54,7 +56,12 @@ HWND FindTopLevelWindow(const char* title, const char* className) {
   return request.found;
 }
 
-DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& action, DWORD timeoutMs) {
+namespace {
+
+// RunDismissingBox, telling the action through pressed when the box was
+// pressed.
+DismissedBox WatchWhile(const char* caption, const std::function<void()>& action, DWORD timeoutMs,
+                        std::atomic<bool>* pressed) {
   DismissedBox result;
   std::atomic<bool> actionDone{false};
   std::thread watcher([&] {
@@ -67,6 +74,7 @@ DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& 
         // A click on OK: the button's own BM_CLICK, as the mouse would.
         if (ok) SendMessageA(ok, BM_CLICK, 0, 0);
         else PostMessageA(box, WM_COMMAND, IDOK, 0);
+        *pressed = true;
         return;
       }
       if (actionDone) return;
@@ -77,4 +85,20 @@ DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& 
   actionDone = true;
   watcher.join();
   return result;
+}
+
+}  // namespace
+
+DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& action, DWORD timeoutMs) {
+  std::atomic<bool> pressed{false};
+  return WatchWhile(caption, action, timeoutMs, &pressed);
+}
+
+DismissedBox PumpDismissingBox(HWND mainWindow, const char* caption, const std::function<void()>& input,
+                               DWORD timeoutMs) {
+  std::atomic<bool> pressed{false};
+  return WatchWhile(caption, [&] {
+    input();
+    PumpUntil(mainWindow, [&] { return pressed.load(); }, timeoutMs);
+  }, timeoutMs, &pressed);
 }
