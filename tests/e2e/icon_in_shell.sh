@@ -72,15 +72,6 @@ shell_icons() {
   wine_run "$shell_probe" "${documents[@]}"
 }
 
-# Replaces the text of an edit box as a user would (Wine's edit boxes do
-# not take Ctrl+A).
-set_text() {  # control id, text
-  click_control "$1"
-  xdotool key End shift+Home BackSpace
-  xdotool type --delay 20 "$2"
-  sleep 0.2
-}
-
 declare -A ext_of
 stamp=$RANDOM
 for entry in "${kinds[@]}"; do
@@ -98,7 +89,7 @@ choose_in_dialog 160 "$win_dir\\view.exe"
 for entry in "${kinds[@]}"; do
   read -r kind file _ <<<"$entry"
   ext=${ext_of[$kind]}
-  set_text 200 "$ext"
+  retype_into 200 "$ext"
   choose_in_dialog 170 "$win_dir\\$file"
   click_control 100
   answer_box "文件关联成功，请注销系统，查看"
@@ -128,7 +119,7 @@ done
 for entry in "${kinds[@]}"; do
   read -r kind _ centre _ <<<"$entry"
   ext=${ext_of[$kind]}
-  set_text 200 "$ext"
+  retype_into 200 "$ext"
   click_control 110
   answer_box "文件关联清除成功，请注销系统，查看"
   [ ! -e "$made_root/icons/ext-$ext.ico" ] || fail "$kind: the icon file is still there after Remove"
