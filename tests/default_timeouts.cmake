@@ -28,9 +28,9 @@ function(_tarnova_fill_timeouts)
 endfunction()
 
 # Seconds, with room for a machine that is busy with other work: a test
-# that passes takes a fraction of these (on a machine with a load of 20 on
-# two cores, the slowest Wine test of a kind took 24 s, the slowest
-# end-to-end one 140 s, the native picture tests 76 s).
+# that passes takes a fraction of these. On two cores with a load of 15 to
+# 20 from other programs, the slowest ordinary Wine test took 41 s, the
+# slowest end-to-end test 140 s, the native picture tests 76 s.
 set(TARNOVA_NATIVE_TIMEOUT 300)  # sanitizers make the picture tests slow
 set(TARNOVA_WINE_TIMEOUT 180)
 set(TARNOVA_E2E_TIMEOUT 300)
