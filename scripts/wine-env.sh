@@ -37,10 +37,25 @@ ensure_wineprefix() {
       rm -rf "$WINEPREFIX"
       wine_cmd wineboot -i >/dev/null 2>&1
       wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$TARNOVA_WINE_MANAGED" /f >/dev/null 2>&1
+      turn_off_crash_dialog
       wine_cmd wineserver -w
-      touch "$WINEPREFIX/.tarnova-ready"
+      touch "$WINEPREFIX/.tarnova-ready" "$WINEPREFIX/.tarnova-no-crash-dialog"
+    fi
+    # Prefixes made before the setting: no wait for the server here, which
+    # scripts/test may keep running for the whole suite (the setting is live
+    # in it at once and saved when it ends).
+    if [ ! -f "$WINEPREFIX/.tarnova-no-crash-dialog" ]; then
+      turn_off_crash_dialog && touch "$WINEPREFIX/.tarnova-no-crash-dialog"
     fi
   ) 9>"$WINEPREFIX.lock"
+}
+
+# A program that crashes would otherwise wait behind Wine's crash dialog on
+# a display nobody looks at, until ctest's timeout. Without the dialog,
+# winedbg prints the crash and its backtrace to the program's own error
+# output and the program ends at once with the exception's code.
+turn_off_crash_dialog() {
+  wine_cmd wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 }
 
 # Keeps the prefix's Wine server running until stop_wineserver, with Wine's

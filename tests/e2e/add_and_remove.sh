@@ -29,10 +29,13 @@ choose_in_dialog 160 "$program"
 icon='C:\tarnova-e2e\icons\t.ico'
 put_on_drive_c tests/wine/fixtures/ico_16x16.ico icons/t.ico
 choose_in_dialog 170 "$icon"
-sleep 0.5
 read -r bx by < <(probe point 120)
-colours=$(import -window root -crop 16x16+$((bx - 8))+$((by - 8)) -format %k info:)
-[ "${colours:-1}" -gt 1 ] || fail "the preview shows no icon"
+# The screen as an X client reads it, in the middle of the box: more than
+# one colour once the icon is painted.
+shows_an_icon() {
+  [ "$(import -window root -crop 16x16+$((bx - 8))+$((by - 8)) -format %k info:)" -gt 1 ] 2>/dev/null
+}
+poll 20 shows_an_icon || fail "the preview shows no icon"
 
 click_control 100
 answer_box "文件关联成功，请注销系统，查看"
@@ -48,15 +51,18 @@ answer_box "文件关联清除成功，请注销系统，查看"
 [ -z "$(reg_default "HKCR\\.$ext")" ] || fail ".$ext still names [$(reg_default "HKCR\\.$ext")]"
 [ -z "$(reg_default "HKCR\\${ext}file\\shell\\open\\command")" ] || fail "open command still set"
 
-# An animated GIF plays in the preview: the box's pixels change over time.
+# An animated GIF plays in the preview: the middle of the box shows its red,
+# green and blue frames (200, 200 and 50 ms) one after the other. Read until
+# two of them were seen: the icon shown before, or a GIF stuck on one frame,
+# never gets there.
 put_on_drive_c tests/wine/fixtures/gif/three_frames.gif icons/a.gif
 choose_in_dialog 170 'C:\tarnova-e2e\icons\a.gif'
 frames=
-for _ in $(seq 12); do
-  frames+=$(import -window root -crop 8x8+$((bx - 4))+$((by - 4)) -format '%#' info:)$'\n'
-  sleep 0.07
-done
-[ "$(printf '%s' "$frames" | sort -u | grep -c .)" -ge 2 ] || fail "the animated GIF does not play"
+seen_two_frames() {
+  frames+=$(import -window root -crop 1x1+$bx+$by -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1)$'\n'
+  [ "$(printf '%s' "$frames" | grep -xE '#(FF0000|00FF00|0000FF)' | sort -u | grep -c .)" -ge 2 ]
+}
+poll 20 seen_two_frames || fail "the animated GIF does not play (seen: $(printf '%s' "$frames" | sort -u | tr '\n' ' '))"
 
 # Esc in an edit box closes the window; the program ends with exit code 0.
 close_program

@@ -78,15 +78,6 @@ shell_icons() {
   wine_run "$shell_probe" "${documents[@]}"
 }
 
-# Replaces the text of an edit box as a user would (Wine's edit boxes do
-# not take Ctrl+A).
-set_text() {  # control id, text
-  click_control "$1"
-  xdotool key End shift+Home BackSpace
-  xdotool type --delay 20 "$2"
-  sleep 0.2
-}
-
 declare -A ext_of made_of
 stamp=$RANDOM
 for entry in "${kinds[@]}"; do
@@ -104,7 +95,7 @@ choose_in_dialog 160 "$win_dir\\view.exe"
 for entry in "${kinds[@]}"; do
   read -r kind file _ <<<"$entry"
   ext=${ext_of[$kind]}
-  set_text 200 "$ext"
+  retype_into 200 "$ext"
   choose_in_dialog 170 "$win_dir\\$file"
   click_control 100
   answer_box "文件关联成功，请注销系统，查看"
@@ -138,7 +129,7 @@ done
 # Picture B for the BMP's extension: a new file, the old one gone, the shell
 # shows B.
 (cd "$dir" && convert -size 40x30 'xc:#C87800' -type TrueColor BMP3:picb.bmp) || fail "ImageMagick could not write picb.bmp"
-set_text 200 "${ext_of[bmp]}"
+retype_into 200 "${ext_of[bmp]}"
 choose_in_dialog 170 "$win_dir\\picb.bmp"
 click_control 100
 answer_box "文件关联成功，请注销系统，查看"
@@ -155,7 +146,7 @@ made_of[bmp]=$made_b
 for entry in "${kinds[@]}"; do
   read -r kind _ centre _ <<<"$entry"
   ext=${ext_of[$kind]}
-  set_text 200 "$ext"
+  retype_into 200 "$ext"
   click_control 110
   answer_box "文件关联清除成功，请注销系统，查看"
   [ -z "${made_of[$kind]:-}" ] || [ ! -e "$made_root/icons/${made_of[$kind]}" ] ||

@@ -17,19 +17,15 @@ if [ -z "${DISPLAY:-}" ]; then start_display || exit 1; trap stop_display EXIT; 
 
 # Control ids: 100 添加关联, 110 解除关联, 140 the program box, 160 打开,
 # 170 加载图标, 200 the extension box. Tab ring: 100 110 140 160 170 200.
+# Polled: the focus comes back in the program's own time after a box or a
+# dialog ends, later on a busy machine.
 expect_keyboard() {  # focused control id, when
-  local state
-  for _ in $(seq 10); do
-    state=$(probe keyboard)
-    [ "$state" = "active=1 foreground=1 focus=$1" ] && return 0
-    sleep 0.2
-  done
-  fail "$2: the program's thread has [$state], expected [active=1 foreground=1 focus=$1]"
+  poll 20 has_focus "$1" ||
+    fail "$2: the program's thread has [$(probe keyboard)], expected [active=1 foreground=1 focus=$1]"
 }
 
 tab_moves_to() {  # control id, when
   xdotool key Tab
-  sleep 0.2
   expect_keyboard "$1" "Tab $2"
 }
 
@@ -53,8 +49,7 @@ tab_moves_to 140 "after the box of Remove"
 
 # The open-file dialog, cancelled with Esc.
 click_control 160
-wait_for dialog || fail "the open-file dialog did not come up"
-sleep 0.5
+wait_for dialogready || fail "the open-file dialog did not come up with the focus"
 xdotool key Escape
 wait_dialog_closed
 expect_keyboard 160 "after the dialog was cancelled with Esc"
@@ -62,8 +57,7 @@ tab_moves_to 170 "after the dialog was cancelled with Esc"
 
 # Cancelled with a click on its Cancel button (IDCANCEL).
 click_control 170
-wait_for dialog || fail "the open-file dialog did not come up"
-sleep 0.5
+wait_for dialogready || fail "the open-file dialog did not come up with the focus"
 if xy=$(probe dialogpoint 2); then
   xdotool mousemove $xy click 1
   wait_dialog_closed

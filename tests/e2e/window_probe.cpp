@@ -8,6 +8,11 @@
 //   window_probe box error     text of the fatal error box ("错误")
 //   window_probe exists TITLE  exit 0 when a visible window has that title
 //   window_probe dialog        exit 0 while the open-file dialog ("打开") is up
+//   window_probe dialogready   exit 0 when the open-file dialog is the
+//                              foreground window and an edit box in it (the
+//                              file name box) has the focus: typed keys go there
+//   window_probe boxready info exit 0 when the information box is the
+//                              foreground window: Return goes to it
 //   window_probe keyboard      where the program's GUI thread takes keys:
 //                              "active=A foreground=F focus=ID", A and F 1
 //                              when the main window is the thread's active
@@ -51,11 +56,31 @@ HWND FindVisible(const std::string& title, const char* cls) {
 
 HWND MainWindow() { return FindVisible("TarnovaV1.0", nullptr); }
 
+HWND OpenDialog() { return FindVisible("打开", "#32770"); }
+
+// The window that takes the keys of its thread, and it is the desktop's
+// foreground window.
+bool TakesKeys(HWND window, GUITHREADINFO* info) {
+  info->cbSize = sizeof *info;
+  return window && GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), info) && info->hwndActive == window &&
+         GetForegroundWindow() == window;
+}
+
+bool DialogReady() {
+  HWND dialog = OpenDialog();
+  GUITHREADINFO info{};
+  if (!TakesKeys(dialog, &info) || !info.hwndFocus || !IsChild(dialog, info.hwndFocus)) return false;
+  char cls[64] = {};
+  GetClassNameA(info.hwndFocus, cls, sizeof cls);
+  return lstrcmpiA(cls, "Edit") == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  if (std::string(argv[1]) == "dialog") return FindVisible("打开", "#32770") ? 0 : 1;
+  if (std::string(argv[1]) == "dialog") return OpenDialog() ? 0 : 1;
+  if (std::string(argv[1]) == "dialogready") return DialogReady() ? 0 : 1;
   if (std::string(argv[1]) == "keyboard") {
     HWND main = MainWindow();
     if (!main) return 1;
@@ -69,7 +94,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::string command = argv[1];
   if (command == "point" || command == "text" || command == "dialogpoint") {
-    HWND parent = command == "dialogpoint" ? FindVisible("打开", "#32770") : MainWindow();
+    HWND parent = command == "dialogpoint" ? OpenDialog() : MainWindow();
     HWND control = GetDlgItem(parent, std::atoi(argv[2]));
     if (!control) return 1;
     if (command == "text") {
@@ -81,10 +106,12 @@ int main(int argc, char** argv) {
     std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return 0;
   }
-  if (command == "box") {
+  if (command == "box" || command == "boxready") {
     const char* caption = std::string(argv[2]) == "error" ? "错误" : "信息：";
     HWND box = FindVisible(caption, "#32770");
     if (!box) return 1;
+    GUITHREADINFO info{};
+    if (command == "boxready") return TakesKeys(box, &info) ? 0 : 1;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       char cls[64] = {};
       GetClassNameA(c, cls, sizeof cls);

@@ -34,8 +34,4 @@ TEST(AssociationKeysDeepestFirst, EveryKeyOnceAndAfterItsSubkeys) {
   }
 }
 
-TEST(OpenWithProgidsItem, NamesTheTypeUnderTheExtension) {
-  EXPECT_EQ(OpenWithProgidsItem("txt"), ".txt\\OpenWithProgids\\txtfile");
-}
-
 }  // namespace

@@ -100,16 +100,6 @@ TEST(CheckExtension, Cases) {
   }
 }
 
-TEST(AssociationItems, NamesOfTheItems) {
-  EXPECT_EQ(ProgramTypeName("txt"), "txtfile");
-  EXPECT_EQ(ExtensionItem("txt"), ".txt\\");
-  EXPECT_EQ(DefaultIconItem("txt"), "txtfile\\DefaultIcon\\");
-  EXPECT_EQ(OpenCommandItem("txt"), "txtfile\\shell\\open\\command\\");
-  EXPECT_EQ(OpenKeyItem("txt"), "txtfile\\shell\\open\\");
-  EXPECT_EQ(ShellKeyItem("txt"), "txtfile\\shell\\");
-  EXPECT_EQ(ProgramTypeItem("txt"), "txtfile\\");
-}
-
 TEST(KeyPathFits, NameAndWholePathLimits) {
   struct Case { std::string path; bool fits; } cases[] = {
       {Repeated("k", 255), true},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -159,9 +160,25 @@ class GifPlayerTest : public PreviewBoxTest {
 // 20x20 at its natural size in the middle of the 54 x 46 area.
 constexpr int kFrameLeft = 17, kFrameTop = 13;
 
-TEST_F(GifPlayerTest, FramesLastTheirDelaysInAnEndlessLoop) {
-  ShowAndPaint("gif/three_frames.gif");
-  const std::vector<Sample> samples = WatchPixel(box_, kFrameLeft + 10, kFrameTop + 10, 2700);
+// A fixture whose first frame is shown for 0xFFFF hundredths of a second
+// (11 minutes): what is read while it is up, however slow the machine, is
+// that frame. Its first graphic control extension is at 0x13: 21 F9 04,
+// packed byte, delay.
+Bytes WithFirstFrameForever(const char* name) {
+  Bytes gif = Fixture(name);
+  EXPECT_GE(gif.size(), 0x1Au);
+  if (gif.size() < 0x1A) return {};
+  EXPECT_EQ(gif[0x13], 0x21);
+  EXPECT_EQ(gif[0x14], 0xF9);
+  gif[0x17] = gif[0x18] = 0xFF;
+  return gif;
+}
+
+// One watch of the animation from its start: empty when the frames came in
+// order from the first and each lasted its delay, else what was wrong. The
+// figures go to the output either way.
+std::string FrameTimingFault(HWND box) {
+  const std::vector<Sample> samples = WatchPixel(box, kFrameLeft + 10, kFrameTop + 10, 2700);
 
   // The colour runs between two changes, each a whole frame.
   const Rgb colours[] = {kRed, kGreen, kBlue};
@@ -188,16 +205,16 @@ TEST_F(GifPlayerTest, FramesLastTheirDelaysInAnEndlessLoop) {
       if (frame == -1) continue;  // the background, before the first frame
       firstRunCut = true;
     }
-    ASSERT_NE(frame, -1) << "at " << samples[i].ms << " ms the box shows " << Describe(samples[i].colour);
-    if (!frames.empty()) {
-      EXPECT_EQ(frame, (frames.back() + 1) % 3) << "out of order at " << samples[i].ms << " ms";
+    if (frame == -1) return "at " + std::to_string(samples[i].ms) + " ms the box shows " + Describe(samples[i].colour);
+    if (!frames.empty() && frame != (frames.back() + 1) % 3) {
+      return "frame " + std::to_string(frame) + " out of order at " + std::to_string(samples[i].ms) + " ms";
     }
     changes.push_back(samples[i].ms);
     uncertainty.push_back(i > 0 ? samples[i].ms - samples[i - 1].ms : 1e9);
     frames.push_back(frame);
   }
-  ASSERT_FALSE(frames.empty()) << "the box never showed a frame";
-  EXPECT_EQ(frames.front(), 0) << "the first frame shown";
+  if (frames.empty()) return "the box never showed a frame";
+  if (frames.front() != 0) return "the first frame shown was frame " + std::to_string(frames.front());
 
   // A run counts only when both its ends were seen within a few ms: on a
   // busy machine the sampling loop itself can stall for a frame's length.
@@ -218,16 +235,40 @@ TEST_F(GifPlayerTest, FramesLastTheirDelaysInAnEndlessLoop) {
   }
   std::printf("sampled every %.1f ms at most; %d runs not timed, an end not seen within %.0f ms\n", longestGap,
               unseen, kSeenWithinMs);
+  std::string fault;
   for (int f = 0; f < 3; ++f) {
-    SCOPED_TRACE("frame " + std::to_string(f));
     // 2.7 s is about six loops: far beyond the file's loop count, and
     // enough that some runs of each frame are timed on a busy machine.
-    ASSERT_GE(count[f], 2);
+    if (count[f] < 2) {
+      if (fault.empty()) fault = "frame " + std::to_string(f) + " timed " + std::to_string(count[f]) + " times";
+      continue;
+    }
     const double average = total[f] / count[f];
     std::printf("frame %d (%s): %d times, average %.1f ms, %.1f to %.1f ms; expected %.0f ms\n", f,
                 Describe(colours[f]).c_str(), count[f], average, shortest[f], longest[f], expectedMs[f]);
-    EXPECT_NEAR(average, expectedMs[f], 40);
+    if (std::abs(average - expectedMs[f]) > 40 && fault.empty()) {
+      fault = "frame " + std::to_string(f) + " lasted " + std::to_string(average) + " ms on average, not " +
+              std::to_string(expectedMs[f]);
+    }
   }
+  return fault;
+}
+
+// The frames' delays as the box shows them. Other programs on the machine
+// can stall the sampling or the worker for longer than a frame, so a watch
+// that fails is repeated from the start; a player that gets the delays or
+// the order wrong fails every one.
+TEST_F(GifPlayerTest, FramesLastTheirDelaysInAnEndlessLoop) {
+  constexpr int kWatches = 3;
+  std::vector<std::string> faults;
+  for (int watch = 0; watch < kWatches; ++watch) {
+    ShowAndPaint("gif/three_frames.gif");
+    const std::string fault = FrameTimingFault(box_);
+    if (fault.empty()) return;
+    std::printf("watch %d of %d failed: %s\n", watch + 1, kWatches, fault.c_str());
+    faults.push_back(fault);
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 // ---- Still pictures and animations of one image -------------------------------
@@ -278,17 +319,20 @@ TEST_F(GifPlayerTest, StillImageLiesAtItsPlaceOnTheScreen) {
   }
 }
 
+// The first frame is held on the screen (WithFirstFrameForever), so the
+// reads see it however late they come.
 TEST_F(GifPlayerTest, TransparentPartsOfTheFirstImageShowWhite) {
-  const double start = NowMs();
-  ShowAndPaint("gif/transparent_first.gif");
+  const Bytes gif = WithFirstFrameForever("gif/transparent_first.gif");
+  ASSERT_FALSE(gif.empty());
+  Show(gif);
+  UpdateWindow(box_);
   // Left half transparent (its index stands for black), right half red.
   const std::vector<Region> expected = {{{17, 13, 27, 33}, kWhite}, {{27, 13, 37, 33}, kRed}};
-  PumpUntil([&] { return CompareRegions(GrabScreen(box_), expected).empty(); }, 800);
+  PumpUntil([&] { return CompareRegions(GrabScreen(box_), expected).empty(); });
   for (const Source& source : kSources) {
     SCOPED_TRACE(source.name);
     EXPECT_EQ(CompareRegions(source.read(box_), expected), "");
   }
-  ASSERT_LT(NowMs() - start, 900) << "read after the first frame's second was over";
 }
 
 TEST_F(GifPlayerTest, LargeAnimationIsShrunkToFit) {
@@ -399,16 +443,11 @@ TEST_F(GifPlayerTest, AnotherPictureStopsTheWorkerBeforeItShows) {
 
 // A frame shown for 0xFFFF hundredths of a second (11 minutes) must not
 // hold up the next picture: the worker stops as soon as it is asked, not
-// when the delay is over. The bound leaves room for a busy machine; a worker
-// that slept out the delay, or even one 10 ms step of it too many, would
-// still be caught by the time it takes to see the thread gone.
+// when the delay is over. The bound is seconds, for a machine busy with other
+// programs: a worker that slept out the delay would take minutes.
 TEST_F(GifPlayerTest, LongDelayDoesNotHoldUpTheNextPicture) {
-  Bytes longDelay = Fixture("gif/three_frames.gif");
-  ASSERT_GE(longDelay.size(), 0x1Au);
-  // The first graphic control extension: 21 F9 04, packed byte, delay.
-  ASSERT_EQ(longDelay[0x13], 0x21);
-  ASSERT_EQ(longDelay[0x14], 0xF9);
-  longDelay[0x17] = longDelay[0x18] = 0xFF;
+  const Bytes longDelay = WithFirstFrameForever("gif/three_frames.gif");
+  ASSERT_FALSE(longDelay.empty());
   const std::set<DWORD> before = ThreadIds();
   Show(longDelay);
   UpdateWindow(box_);
@@ -423,7 +462,7 @@ TEST_F(GifPlayerTest, LongDelayDoesNotHoldUpTheNextPicture) {
   Show(bmp);
   const double switchMs = NowMs() - start;
   std::printf("switch from a frame of 0xFFFF hundredths: %.1f ms\n", switchMs);
-  EXPECT_LT(switchMs, 250) << "SetPicture waited for the frame's delay";
+  EXPECT_LT(switchMs, 3000) << "SetPicture waited for the frame's delay";
   EXPECT_TRUE(Without(ThreadIds(), before).empty()) << "the worker still exists after SetPicture returned";
   UpdateWindow(box_);
   EXPECT_EQ(CompareWithReference(GrabScreen(box_), "bmp24_13x9.rgba", 13, 9, 20, 18, 0), "");

@@ -250,28 +250,23 @@ TEST_F(MainWindowTest, AddAndRemoveButtonsUseTheBoxesAsTyped) {
   TypeText("C:\\Tools\\view.exe");
   PumpUntil(window_, [&] { return ReadControlText(Control(k编辑框1)) == "C:\\Tools\\view.exe"; });
   RECT add = RectInParent(Control(k按钮_添加关联));
-  DismissedBox box = RunDismissingBox(kInformationCaption, [&] {
+  DismissedBox box = PumpDismissingBox(window_, kInformationCaption, [&] {
     ClickAt(window_, (add.left + add.right) / 2, (add.top + add.bottom) / 2);
-    Pump(window_, 400);
   });
   EXPECT_EQ(box.text, messages::kAddSucceeded);
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + ext).AsText(), ext + "file");
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, ext + "file\\shell\\open\\command").AsText(), "C:\\Tools\\view.exe  \"%1\"");
 
   RECT remove = RectInParent(Control(k按钮_解除关联));
-  box = RunDismissingBox(kInformationCaption, [&] {
+  box = PumpDismissingBox(window_, kInformationCaption, [&] {
     ClickAt(window_, (remove.left + remove.right) / 2, (remove.top + remove.bottom) / 2);
-    Pump(window_, 400);
   });
   EXPECT_EQ(box.text, messages::kRemoveSucceeded);
   EXPECT_FALSE(ReadValue(HKEY_CLASSES_ROOT, "." + ext).valueExists);
 }
 
 TEST_F(MainWindowTest, SpaceOnTheFocusedAddButtonClicksIt) {
-  DismissedBox box = RunDismissingBox(kInformationCaption, [&] {
-    PressKey(VK_SPACE);
-    Pump(window_, 400);
-  });
+  DismissedBox box = PumpDismissingBox(window_, kInformationCaption, [&] { PressKey(VK_SPACE); });
   // Both boxes are empty: the extension is refused before anything is written.
   EXPECT_EQ(box.text, messages::kExtensionEmpty);
 }

@@ -191,9 +191,9 @@ PatternBmp MakePatternBmp(int width, int height) {
   return p;
 }
 
-// What a stretch of the whole picture straight into the placed rectangle
-// gives, as a paint that makes a bitmap of the picture every time draws it:
-// same source bitmap, same stretch mode, colours read from a 32-bit DIB.
+// What a smoothing (HALFTONE) stretch of the whole picture straight into the
+// placed rectangle gives, as a paint that makes a bitmap of the picture
+// every time draws it: same source bitmap, colours read from a 32-bit DIB.
 std::vector<Rgb> StretchedStraight(const PatternBmp& p, int width, int height, const RECT& placed) {
   const int w = placed.right - placed.left, h = placed.bottom - placed.top;
   HDC screen = GetDC(nullptr);
@@ -204,10 +204,7 @@ std::vector<Rgb> StretchedStraight(const PatternBmp& p, int width, int height, c
   HBITMAP dib = CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
   HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, dib);
-  DEVMODEA mode{};
-  mode.dmSize = sizeof mode;
-  const bool deep = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16;
-  SetStretchBltMode(to, deep ? HALFTONE : COLORONCOLOR);
+  SetStretchBltMode(to, HALFTONE);
   SetBrushOrgEx(to, 0, 0, nullptr);
   StretchBlt(to, 0, 0, w, h, from, 0, 0, width, height, SRCCOPY);
   GdiFlush();
@@ -226,8 +223,16 @@ std::vector<Rgb> StretchedStraight(const PatternBmp& p, int width, int height, c
 
 // The first paint keeps what the placement draws and later paints copy it:
 // every paint must show exactly what stretching the whole picture into the
-// box shows, the first and the ones after it alike.
+// box shows, the first and the ones after it alike. On a screen of more than
+// 16 bits a colour, as the tests' (Xvfb at 24 bits), a shrunk picture is
+// smoothed, not point sampled. (The point sampling kept for screens of 16
+// bits or fewer, where smoothing dithers, is not seen here: Wine runs on the
+// one screen the test is given.)
 TEST_F(PictureBoxTest, RepaintsShowWhatAStraightStretchShows) {
+  DEVMODEA screen{};
+  screen.dmSize = sizeof screen;
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &screen));
+  ASSERT_GT(screen.dmBitsPerPel, 16u) << "the tests' screen is expected to be 24 or 32 bits";
   const int width = 200, height = 150;
   const RECT placed = {0, 3, 54, 3 + 40};
   const PatternBmp picture = MakePatternBmp(width, height);

@@ -12,6 +12,7 @@
 #include "association/association.h"
 #include "association/messages.h"
 #include "association/program_command.h"
+#include "support/notification_counter.h"
 #include "support/registry_fixture.h"
 
 #include <shellapi.h>
@@ -74,11 +75,13 @@ TEST_F(ProgramCommandTest, HalfACharacterAtTheEndIsRefused) {
   EXPECT_STREQ(BuildOpenCommand("C:\\Tools\\\xCE", &command), messages::kProgramTextCutOff);
   EXPECT_EQ(command, "unchanged");
 
-  // Add refuses it before writing anything.
+  // Add refuses it before writing anything, and tells the shell nothing.
   std::string ext = FreshExtension();
+  NotificationCounter notifications;
   EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\\xCE", ""), messages::kProgramTextCutOff);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext + "file"));
+  EXPECT_EQ(notifications.count(), 0);
 }
 
 TEST_F(ProgramCommandTest, AddStoresTheFullPathOfARelativeProgram) {

@@ -57,10 +57,25 @@ TEST_F(RegistryItemTest, RootNumbersOutsideTheTableUseCurrentUser) {
     EXPECT_TRUE(WriteRegistryItem(c.root, key + "\\" + c.name, c.name)) << c.root;
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, key, c.name).AsText(), c.name) << c.root;
   }
-  EXPECT_EQ(RootKeyOf(1), HKEY_CLASSES_ROOT);
-  EXPECT_EQ(RootKeyOf(2), HKEY_CURRENT_CONFIG);
-  EXPECT_EQ(RootKeyOf(4), HKEY_LOCAL_MACHINE);
-  EXPECT_EQ(RootKeyOf(5), HKEY_USERS);
+}
+
+// The numbers of the table name the registry's roots: what is written
+// through each number is found under that root by the registry itself (a
+// number mapped to another root writes elsewhere, and the read finds nothing).
+TEST_F(RegistryItemTest, RootNumbersWriteUnderTheirRoots) {
+  const std::string name = "TarnovaRoot" + std::to_string(GetCurrentProcessId());
+  struct Case { RegistryRoot root; HKEY key; std::string path; } cases[] = {
+      {1, HKEY_CLASSES_ROOT, name},
+      {2, HKEY_CURRENT_CONFIG, "Software\\" + name},
+      {4, HKEY_LOCAL_MACHINE, "Software\\" + name},
+      {5, HKEY_USERS, ".DEFAULT\\Software\\" + name},
+  };
+  for (const Case& c : cases) {
+    Cleanup(c.key, c.path);
+    const std::string text = "through root " + std::to_string(c.root);
+    EXPECT_TRUE(WriteRegistryItem(c.root, c.path + "\\value", text)) << c.root;
+    EXPECT_EQ(ReadValue(c.key, c.path, "value").AsText(), text) << c.root;
+  }
 }
 
 TEST_F(RegistryItemTest, WriteThatTheRegistryRefusesGivesFalse) {

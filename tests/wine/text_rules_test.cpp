@@ -12,6 +12,7 @@
 #include "association/association.h"
 #include "association/association_rules.h"
 #include "association/messages.h"
+#include "support/notification_counter.h"
 #include "support/registry_fixture.h"
 #include "text/ansi_text.h"
 
@@ -146,10 +147,12 @@ TEST_F(LongestExtension, AddWritesTheLongestAndRefusesOneMore) {
     EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "." + longest).AsText(), longest + "file");
 
     std::string tooLong = ExtensionOf(238, unit);
+    NotificationCounter notifications;
     EXPECT_EQ(AddAssociation(tooLong, "C:\\Tools\\view.exe", "C:\\Icons\\t.ico"),
                  messages::kExtensionTooLong);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + tooLong));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, tooLong + "file"));
+    EXPECT_EQ(notifications.count(), 0) << "a refusal changes nothing";
   }
 }
 
@@ -159,7 +162,9 @@ TEST_F(LongestExtension, EuroSignBeforeABackslashIsRefused) {
   std::string ext = FreshExtension() + "\x80\\evil";
   Cleanup(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\')));
   Cleanup(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\')));
+  NotificationCounter notifications;
   EXPECT_EQ(AddAssociation(ext, "C:\\Tools\\view.exe", ""), messages::kExtensionForbiddenCharacter);
+  EXPECT_EQ(notifications.count(), 0) << "a refusal changes nothing";
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\'))));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\'))));
 }

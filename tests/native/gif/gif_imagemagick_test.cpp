@@ -83,7 +83,9 @@ class ImageMagickGifs : public testing::Test {
   }
 
   void SetUp() override {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed; GIFs cannot be written";
+    // ImageMagick is the only independent GIF decoder here: without it this
+    // must fail, not pass unchecked (scripts/test installs it).
+    ASSERT_TRUE(HaveConvert()) << "ImageMagick's convert is not installed; GIFs cannot be written";
     ASSERT_TRUE(ready_) << "convert failed to write the test frames in " << dir_;
   }
 

@@ -13,6 +13,7 @@
 #include "gif/gif_compositor.h"
 #include "gif/gif_reader.h"
 #include "gif/image_decoder.h"
+#include "gif_checks.h"
 #include "gif_fixtures.h"
 
 namespace {
@@ -62,7 +63,8 @@ void CheckPrefix(const Bytes& prefix, const std::vector<gif::GifImage>& whole) {
   }
 }
 
-// Composition over the prefix too, on a canvas capped like the preview's.
+// Composition over the prefix too, on a canvas capped like the preview's,
+// each step checked as the fuzz entry points check it.
 void ComposePrefix(const Bytes& prefix) {
   gif::GifReader reader;
   if (!gif::OpenGif(prefix.data(), prefix.size(), &reader)) return;
@@ -70,7 +72,10 @@ void ComposePrefix(const Bytes& prefix) {
   Canvas canvas = WhiteCanvas(width, height);
   gif::Compositor compositor;
   gif::StartCompositor(&compositor);
-  for (int step = 0; step < 6; ++step) gif::ComposeNextFrame(reader, compositor, canvas.View());
+  for (int step = 0; step < 6; ++step) {
+    const gif::FrameStep frame = gif::ComposeNextFrame(reader, compositor, canvas.View());
+    ASSERT_EQ(gif_fuzz::StepFault(frame, compositor.image), "") << "step " << step;
+  }
 }
 
 void CheckEveryPrefix(const std::string& name, const Bytes& gif) {

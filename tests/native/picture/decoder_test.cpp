@@ -189,9 +189,8 @@ void CheckCase(const DecoderCase& c) {
 }
 
 TEST(DecodeStillPicture, MatchesImageMagick) {
-  if (!picture_test::HaveConvert()) {
-    GTEST_SKIP() << "ImageMagick's /usr/bin/convert is missing: the pictures to compare cannot be made";
-  }
+  ASSERT_TRUE(picture_test::HaveConvert())
+      << "ImageMagick's /usr/bin/convert is missing (scripts/test installs it): the pictures to compare cannot be made";
   for (const DecoderCase& c : kCases) CheckCase(c);
 }
 

@@ -165,9 +165,8 @@ TEST(ChooseIconImage, Table) {
 // Icon files written by ImageMagick: the image taken is the expected
 // entry's, and its header says the same size as ImageMagick's directory.
 TEST(ChooseIconImage, ImageMagickIcons) {
-  if (!picture_test::HaveConvert()) {
-    GTEST_SKIP() << "ImageMagick's /usr/bin/convert is missing: the icons to test cannot be made";
-  }
+  ASSERT_TRUE(picture_test::HaveConvert())
+      << "ImageMagick's /usr/bin/convert is missing (scripts/test installs it): the icons to test cannot be made";
   struct IconCase {
     const char* name;
     std::string command;

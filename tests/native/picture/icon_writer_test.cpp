@@ -196,14 +196,16 @@ std::vector<IconCase> Cases() {
       // 300 x 40, 8-bit PCX: red left half, blue right half.
       {"halves.pcx", "-size 150x40 xc:red -size 150x40 xc:blue +append -type Palette halves.pcx", 300, 40,
        {{60, 128, kRed}, {196, 128, kBlue}, {128, 20, kClear}}, 0},
-      // 4000 x 3000 JPEG: four colour quarters.
+      // A JPEG larger than the 256 entry: four colour quarters.
       {"quarters.jpg",
-       "\\( -size 2000x1500 xc:red -size 2000x1500 xc:lime +append \\) "
-       "\\( -size 2000x1500 xc:blue -size 2000x1500 xc:white +append \\) -append -quality 95 quarters.jpg",
-       4000, 3000, {{64, 80, kRed}, {192, 80, kGreen}, {64, 176, kBlue}, {192, 176, kWhite}, {128, 10, kClear}}, 6},
-      // 4000 x 3000 at 1 bit a pixel, every other pixel black: shrunk by
-      // averaging it is grey; point sampling would give black or white.
-      {"checks.bmp", "-size 4000x3000 pattern:gray50 -type Bilevel BMP3:checks.bmp", 4000, 3000,
+       "\\( -size 512x384 xc:red -size 512x384 xc:lime +append \\) "
+       "\\( -size 512x384 xc:blue -size 512x384 xc:white +append \\) -append -quality 95 quarters.jpg",
+       1024, 768, {{64, 80, kRed}, {192, 80, kGreen}, {64, 176, kBlue}, {192, 176, kWhite}, {128, 10, kClear}}, 6},
+      // 1 bit a pixel, every other pixel black: shrunk by averaging it is
+      // grey; point sampling would give black or white. 1024 x 768 shrinks
+      // by whole pixels to most entries, so each average is of an even
+      // number of black and white pixels.
+      {"checks.bmp", "-size 1024x768 pattern:gray50 -type Bilevel BMP3:checks.bmp", 1024, 768,
        {{30, 128, kGrey}, {128, 128, kGrey}, {220, 128, kGrey}}, 2},
       // A GIF whose right half is its transparent colour.
       {"clear.gif",
@@ -215,7 +217,7 @@ std::vector<IconCase> Cases() {
 class MadeIcons : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(MadeIcons, ReadBackByUsAndByImageMagick) {
-  if (!picture_test::HaveConvert()) GTEST_SKIP() << "ImageMagick's /usr/bin/convert is missing";
+  ASSERT_TRUE(picture_test::HaveConvert()) << "ImageMagick's /usr/bin/convert is missing (scripts/test installs it)";
   const IconCase c = Cases()[GetParam()];
   SCOPED_TRACE(c.name);
   std::string error;
@@ -288,6 +290,40 @@ TEST_P(MadeIcons, ReadBackByUsAndByImageMagick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, MadeIcons, ::testing::Range<size_t>(0, 6));
+
+// The AND mask is what systems that ignore alpha show: a pixel is left out
+// (bit set) when it is less than half opaque. A 16 x 16 picture in four
+// bands of alpha 0, 100, 200 and 255, left to right: in every entry the
+// left half (0 and 100) is left out and the right half (200 and 255) is
+// shown, and the partial alphas stay as they are.
+TEST(WriteIconFile, MaskLeavesOutWhatIsLessThanHalfOpaque) {
+  const int kBandAlpha[] = {0, 100, 200, 255};
+  Rows bands{16, 16, {}};
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      bands.bgra.insert(bands.bgra.end(), {90, 120, 150, static_cast<uint8_t>(kBandAlpha[x / 4])});
+    }
+  }
+  Bytes ico;
+  ASSERT_TRUE(picture::WriteIconFile(picture::BgraRows{16, 16, false, RowOf, &bands}, &ico));
+  std::vector<Entry> entries;
+  std::string error;
+  ASSERT_TRUE(ReadEntries(ico, &entries, &error)) << error;
+  ASSERT_EQ(entries.size(), 5u);
+  for (const Entry& e : entries) {
+    SCOPED_TRACE("entry " + std::to_string(e.side));
+    const std::string expected_row = std::string(e.side / 2, '1') + std::string(e.side / 2, '0');
+    for (int y = 0; y < e.side; ++y) {
+      std::string row;
+      for (int x = 0; x < e.side; ++x) row += e.mask[static_cast<size_t>(y) * e.side + x] ? '1' : '0';
+      ASSERT_EQ(row, expected_row) << "mask row " << y;
+    }
+    for (int band = 0; band < 4; ++band) {
+      const int x = band * e.side / 4 + e.side / 8;
+      EXPECT_NEAR(At(e, x, e.side / 2).a, kBandAlpha[band], 1) << "alpha of band " << band;
+    }
+  }
+}
 
 TEST(MakeIconFromPicture, IconsStayAndNonPicturesGiveNone) {
   Bytes ico_file;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "support/ui_driver.h"
+
 namespace {
 
 struct FindRequest {
@@ -55,11 +57,12 @@ HWND FindTopLevelWindow(const char* title, const char* className) {
   return request.found;
 }
 
-DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& action, DWORD timeoutMs) {
-  return RunAnsweringBox(caption, IDOK, action, timeoutMs);
-}
+namespace {
 
-DismissedBox RunAnsweringBox(const char* caption, int button, const std::function<void()>& action, DWORD timeoutMs) {
+// Runs action while a watcher presses button in the box with this caption,
+// telling the action through pressed when the box was pressed.
+DismissedBox WatchWhile(const char* caption, int button, const std::function<void()>& action, DWORD timeoutMs,
+                        std::atomic<bool>* pressed) {
   DismissedBox result;
   std::atomic<bool> actionDone{false};
   std::thread watcher([&] {
@@ -68,10 +71,11 @@ DismissedBox RunAnsweringBox(const char* caption, int button, const std::functio
       HWND box = FindTopLevelWindow(caption, "#32770");
       if (box) {
         ReadBox(box, &result);
-        HWND pressed = GetDlgItem(box, button);
+        HWND control = GetDlgItem(box, button);
         // A click on the button: its own BM_CLICK, as the mouse would.
-        if (pressed) SendMessageA(pressed, BM_CLICK, 0, 0);
+        if (control) SendMessageA(control, BM_CLICK, 0, 0);
         else PostMessageA(box, WM_COMMAND, button, 0);
+        *pressed = true;
         return;
       }
       if (actionDone) return;
@@ -82,4 +86,24 @@ DismissedBox RunAnsweringBox(const char* caption, int button, const std::functio
   actionDone = true;
   watcher.join();
   return result;
+}
+
+}  // namespace
+
+DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& action, DWORD timeoutMs) {
+  return RunAnsweringBox(caption, IDOK, action, timeoutMs);
+}
+
+DismissedBox RunAnsweringBox(const char* caption, int button, const std::function<void()>& action, DWORD timeoutMs) {
+  std::atomic<bool> pressed{false};
+  return WatchWhile(caption, button, action, timeoutMs, &pressed);
+}
+
+DismissedBox PumpDismissingBox(HWND mainWindow, const char* caption, const std::function<void()>& input,
+                               DWORD timeoutMs) {
+  std::atomic<bool> pressed{false};
+  return WatchWhile(caption, IDOK, [&] {
+    input();
+    PumpUntil(mainWindow, [&] { return pressed.load(); }, timeoutMs);
+  }, timeoutMs, &pressed);
 }

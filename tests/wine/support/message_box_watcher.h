@@ -24,6 +24,13 @@ DismissedBox RunDismissingBox(const char* caption, const std::function<void()>& 
 DismissedBox RunAnsweringBox(const char* caption, int button, const std::function<void()>& action,
                              DWORD timeoutMs = 10000);
 
+// Gives input (a click, a key) meant to raise a box from mainWindow, then
+// pumps mainWindow's messages (ui_driver.h) until the box was pressed OK, or
+// for timeoutMs when none comes. A fixed pump would end before a box that a
+// busy machine raises late, and that box would then block the next step.
+DismissedBox PumpDismissingBox(HWND mainWindow, const char* caption, const std::function<void()>& input,
+                               DWORD timeoutMs = 10000);
+
 // Finds a visible top-level window with exactly this title (and class, when
 // given), or null.
 HWND FindTopLevelWindow(const char* title, const char* className = nullptr);
