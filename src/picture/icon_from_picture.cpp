@@ -13,6 +13,7 @@ namespace picture {
 
 namespace {
 
+
 const uint8_t* DecodedRow(const void* context, int y, uint8_t* scratch) {
   PictureRowToBgra(*static_cast<const Picture*>(context), y, scratch);
   return scratch;
@@ -61,11 +62,13 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       break;
   }
   Picture decoded;
   if (!DecodeStillPicture(kind, data, size, &decoded)) return IconMaking::kNoPicture;
-  const BgraRows rows{decoded.width, decoded.height, true, DecodedRow, &decoded};
+  const bool opaque = decoded.format != PixelFormat::kBgra32;
+  const BgraRows rows{decoded.width, decoded.height, opaque, DecodedRow, &decoded};
   return WriteIconFile(rows, ico) ? IconMaking::kMade : IconMaking::kNoPicture;
 }
 

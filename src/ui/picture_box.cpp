@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "picture/alpha_over.h"
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
 #include "picture/still_picture.h"
@@ -103,6 +104,9 @@ void LoadStillPicture(PictureBox& box, PictureKind kind) {
     QuietAllocationFailure tooLargeIsNoPicture;
     if (!picture::DecodeStillPicture(kind, box.bytes.data(), box.bytes.size(), &decoded)) return;
   }
+  // Transparent parts show the box's background, as an icon's do.
+  const COLORREF background = GetSysColor(COLOR_BTNFACE);
+  picture::PutOverColour(&decoded, GetRValue(background), GetGValue(background), GetBValue(background));
   const int width = decoded.width, height = decoded.height;
   if (!box.pixels.Assign(std::move(decoded))) return;
   box.kind = kind;
@@ -127,6 +131,7 @@ void LoadPicture(PictureBox& box) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       LoadStillPicture(box, kind);
       return;
   }
@@ -216,6 +221,7 @@ void PaintContent(PictureBox& box, HDC dc) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       DrawPixelPicture(box, dc);
       return;
   }
