@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <new>
+
 namespace picture {
 
 // libpng's simplified interface keeps its setjmp and longjmp inside the
@@ -30,6 +32,32 @@ bool DecodePng(const uint8_t* data, size_t size, Picture* out) {
     ClearPicture(out);
     return false;
   }
+  return true;
+}
+
+bool EncodeBgraPng(const uint8_t* bgra, int width, int height, std::vector<uint8_t>* png) {
+  png->clear();
+  if (bgra == nullptr || width <= 0 || height <= 0) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  // RGBA, never a palette: Wine shows an icon entry stored as an indexed
+  // PNG with red and blue swapped.
+  image.format = PNG_FORMAT_BGRA;
+  // Room for the worst case, so one pass of the encoder does.
+  png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
+  try {
+    png->resize(bytes);
+  } catch (const std::bad_alloc&) {
+    png->clear();
+    return false;
+  }
+  if (!png_image_write_to_memory(&image, png->data(), &bytes, 0, bgra, 0, nullptr) || bytes > png->size()) {
+    png->clear();
+    return false;
+  }
+  png->resize(bytes);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "picture/picture.h"
 
@@ -14,5 +15,10 @@ namespace picture {
 // taken as sRGB, as the file's author saw them). False, with out cleared,
 // for a damaged file or one of more than kMaxPicturePixels.
 bool DecodePng(const uint8_t* data, size_t size, Picture* out);
+
+// Writes width x height BGRA pixels (straight alpha, rows top-down and
+// tightly packed) as an 8-bit RGBA PNG into png. False, png empty, when
+// libpng fails or the memory cannot be had.
+bool EncodeBgraPng(const uint8_t* bgra, int width, int height, std::vector<uint8_t>* png);
 
 }  // namespace picture

@@ -87,8 +87,10 @@ void DiscardPicture(PictureBox& box) {
 
 // Icons and cursors: the chosen image of the file as an icon of its size.
 void LoadIconPicture(PictureBox& box, PictureKind kind) {
+  RECT client{};
+  GetClientRect(box.window, &client);
   picture::IconImage image;
-  if (!picture::ChooseIconImage(box.bytes.data(), box.bytes.size(), &image)) return;
+  if (!picture::ChooseIconImage(box.bytes.data(), box.bytes.size(), client.right, client.bottom, &image)) return;
   HICON icon = CreateIconFromImage(image);
   if (!icon) return;
   box.icon.Reset(icon);
