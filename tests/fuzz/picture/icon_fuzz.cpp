@@ -46,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(ico.empty());
       break;
     }
+    case picture::IconMaking::kProgramIcon:
+      Require(picture::RecognizePicture(data, size) == picture::PictureKind::kProgram);
+      Require(ico.empty());
+      break;
     case picture::IconMaking::kNoPicture:
       Require(ico.empty());
       break;
