@@ -26,8 +26,8 @@ namespace picture {
 // size, another compression or bit count, masks that are not one run of bits
 // or overlap, a colour table of more than 256 entries or past the end of the
 // data, pixel rows starting before the end of the headers and colour table,
-// rows missing or cut short, codes that end before the picture does, more
-// than kMaxPicturePixels. Indices past the colour table show black.
+// rows missing or cut short, codes that end before the picture does or that
+// would make more than 1024 pixels a byte, more than kMaxPicturePixels. Indices past the colour table show black.
 bool DecodeBmp(const uint8_t* data, size_t size, Picture* out);
 
 }  // namespace picture

@@ -14,6 +14,7 @@ constexpr uint32_t kHeaderWithMasks = 52;      // V2: the three colour masks ins
 constexpr uint32_t kHeaderWithAlphaMask = 56;  // V3 on: the alpha mask too
 constexpr uint32_t kOs2Header = 64;            // OS/2 2.x: its compression 3 and 4 mean something else
 constexpr uint32_t kMaxColourTableEntries = 256;
+constexpr uint64_t kMaxRlePixelsPerByte = 1024;
 
 enum Compression : uint32_t {
   kRgb = 0,
@@ -158,7 +159,14 @@ bool ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
   const size_t headers_end = layout->table_offset + layout->table_entries * layout->table_entry_bytes;
   if (h.off_bits < headers_end || h.off_bits > size) return false;
   layout->rows_offset = h.off_bits;
-  if (rle) return true;  // the codes say themselves where they end
+  if (rle) {
+    // The codes may skip any number of pixels, so a few bytes could ask for
+    // the largest picture allowed, all of it index 0. No real file is a
+    // thousand times smaller than its picture (deflate's own limit is about
+    // that); such a file is refused before anything is allocated.
+    const uint64_t pixels = static_cast<uint64_t>(layout->width) * static_cast<uint64_t>(layout->height);
+    return pixels / kMaxRlePixelsPerByte <= size - layout->rows_offset;
+  }
 
   // width is at most 2^26, so this cannot overflow 64 bits.
   const uint64_t stride = (static_cast<uint64_t>(layout->width) * h.bit_count + 31) / 32 * 4;
