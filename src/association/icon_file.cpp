@@ -7,6 +7,7 @@
 
 #include "association/file_handle.h"
 #include "association/picture_file.h"
+#include "association/program_icon_value.h"
 #include "picture/icon_from_picture.h"
 
 namespace {
@@ -115,10 +116,14 @@ bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool IconFromPictureFile(const std::string& iconPath, std::vector<uint8_t>* ico) {
+bool IconFromPictureFile(const std::string& iconPath, std::vector<uint8_t>* ico, std::string* named) {
   std::vector<uint8_t> bytes;
-  return ReadPictureFile(iconPath, &bytes) &&
-         picture::MakeIconFromPicture(bytes.data(), bytes.size(), ico) == picture::IconMaking::kMade;
+  const picture::IconMaking made = ReadPictureFile(iconPath, &bytes)
+                                       ? picture::MakeIconFromPicture(bytes.data(), bytes.size(), ico)
+                                       : picture::IconMaking::kNoPicture;
+  if (made == picture::IconMaking::kMade) return true;
+  *named = made == picture::IconMaking::kProgramIcon ? ProgramIconValue(iconPath) : iconPath;
+  return false;
 }
 
 std::string Sha256Hex(const std::vector<uint8_t>& bytes) { return Sha256().Of(bytes.data(), bytes.size()); }

@@ -16,10 +16,12 @@
 
 #include "association/icon_folder.h"
 
-// The ICO file made from the picture at iconPath. False for an icon or
-// cursor file, a file that holds no picture we can show, or one that cannot
-// be read: DefaultIcon then names iconPath itself.
-bool IconFromPictureFile(const std::string& iconPath, std::vector<uint8_t>* ico);
+// The ICO file made from the picture at iconPath. False when no file is to
+// be made; *named then holds what DefaultIcon names instead: "iconPath,0"
+// for a program or library with an icon group (the shell reads it from the
+// file), else iconPath itself (an icon or cursor file, a file that holds no
+// picture we can show, or one that cannot be read).
+bool IconFromPictureFile(const std::string& iconPath, std::vector<uint8_t>* ico, std::string* named);
 
 // The SHA-256 of bytes as 64 lower-case hex digits; empty when the system's
 // hash provider fails.

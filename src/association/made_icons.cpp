@@ -179,8 +179,9 @@ bool ChooseName(const IconFolder& folder, const std::string& ext, const std::str
 LONG IconForType(const Scope& scope, const std::string& ext, const std::string& iconPath, UndoLog* undo,
                  StoredValue* defaultIcon, std::string* unsafeFolder) {
   std::vector<uint8_t> ico;
-  if (!IconFromPictureFile(iconPath, &ico)) {
-    *defaultIcon = AnsiTextValue(iconPath);
+  std::string named;
+  if (!IconFromPictureFile(iconPath, &ico, &named)) {
+    *defaultIcon = AnsiTextValue(named);
     return ERROR_SUCCESS;
   }
   const std::string sha256 = Sha256Hex(ico);

@@ -5,6 +5,7 @@
 #include "association/file_handle.h"
 #include "association/made_icons.h"
 #include "association/program_command.h"
+#include "association/program_icon_value.h"
 #include "association/wide_text.h"
 #include "cli/commands.h"
 #include "cli/output_lines.h"
@@ -28,7 +29,8 @@ bool IsIconOrCursorFile(const std::string& path) {
 // not kept, so any made file of the extension counts as the same.
 bool IconMatches(const std::string& ext, const std::string& icon, const ItemState& current) {
   if (!current.exists) return false;
-  if (NamesSameKey(current.text, WideFromAnsi(icon))) return true;
+  if (NamesSameKey(current.text, WideFromAnsi(icon)) || NamesSameKey(current.text, WideFromAnsi(ProgramIconValue(icon))))
+    return true;
   return NamesMadeIconFormOf(ext, current.text) && !IsIconOrCursorFile(icon);
 }
 

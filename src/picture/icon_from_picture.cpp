@@ -6,12 +6,14 @@
 #include "gif/gif_reader.h"
 #include "picture/bgra_picture.h"
 #include "picture/icon_writer.h"
+#include "picture/program_icon.h"
 #include "picture/recognize.h"
 #include "picture/still_picture.h"
 
 namespace picture {
 
 namespace {
+
 
 const uint8_t* DecodedRow(const void* context, int y, uint8_t* scratch) {
   PictureRowToBgra(*static_cast<const Picture*>(context), y, scratch);
@@ -51,6 +53,8 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kIcon:
     case PictureKind::kCursor:
       return IconMaking::kAlreadyIcon;
+    case PictureKind::kProgram:
+      return IconFileFromProgram(data, size, ico) ? IconMaking::kProgramIcon : IconMaking::kNoPicture;
     case PictureKind::kGif: {
       BgraPicture canvas;
       if (!ComposeFirstGifImage(data, size, &canvas)) return IconMaking::kNoPicture;
@@ -61,11 +65,13 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       break;
   }
   Picture decoded;
   if (!DecodeStillPicture(kind, data, size, &decoded)) return IconMaking::kNoPicture;
-  const BgraRows rows{decoded.width, decoded.height, true, DecodedRow, &decoded};
+  const bool opaque = decoded.format != PixelFormat::kBgra32;
+  const BgraRows rows{decoded.width, decoded.height, opaque, DecodedRow, &decoded};
   return WriteIconFile(rows, ico) ? IconMaking::kMade : IconMaking::kNoPicture;
 }
 
@@ -79,7 +85,7 @@ IconMaking MakeIconFromPicture(const uint8_t* data, size_t size, std::vector<uin
   } catch (const std::bad_alloc&) {
     result = IconMaking::kNoPicture;
   }
-  if (result != IconMaking::kMade) ico->clear();
+  if (result != IconMaking::kMade) ico->clear();  // a program's icons are named, not copied
   return result;
 }
 

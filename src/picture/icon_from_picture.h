@@ -11,10 +11,12 @@ namespace picture {
 enum class IconMaking {
   kMade,          // ico holds an icon file made from the picture
   kAlreadyIcon,   // an icon or cursor file: the shell shows it as it is
+  kProgramIcon,   // a program or library with an icon group: the shell reads "file,0" itself
   kNoPicture,     // nothing the preview could show: no icon is made
 };
 
-// BMP, JPEG and PCX pictures are decoded as the preview decodes them; a GIF
+// BMP, JPEG, PNG and PCX pictures are decoded as the preview decodes them,
+// their alpha (PNG, BMP with an alpha mask) kept; a GIF
 // gives the first image composed on its logical screen, where its
 // transparent pixels and whatever the image does not cover stay transparent.
 // The picture then goes through WriteIconFile. ico is cleared unless kMade.

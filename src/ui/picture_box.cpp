@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "picture/alpha_over.h"
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
+#include "picture/program_icon.h"
 #include "picture/still_picture.h"
 #include "ui/child_control.h"
 #include "ui/gdi_handles.h"
@@ -72,6 +74,7 @@ void DiscardPicture(PictureBox& box) {
       break;
     case PictureKind::kIcon:
     case PictureKind::kCursor:
+    case PictureKind::kProgram:
       box.icon.Reset();
       break;
     default:
@@ -85,9 +88,21 @@ void DiscardPicture(PictureBox& box) {
 }
 
 // Icons and cursors: the chosen image of the file as an icon of its size.
+// A program's or library's first icon group is read as an icon file; the
+// program is data here, never loaded.
 void LoadIconPicture(PictureBox& box, PictureKind kind) {
+  std::vector<uint8_t> fromProgram;
+  const uint8_t* data = box.bytes.data();
+  size_t size = box.bytes.size();
+  if (kind == PictureKind::kProgram) {
+    if (!picture::IconFileFromProgram(data, size, &fromProgram)) return;
+    data = fromProgram.data();
+    size = fromProgram.size();
+  }
+  RECT client{};
+  GetClientRect(box.window, &client);
   picture::IconImage image;
-  if (!picture::ChooseIconImage(box.bytes.data(), box.bytes.size(), &image)) return;
+  if (!picture::ChooseIconImage(data, size, client.right, client.bottom, &image)) return;
   HICON icon = CreateIconFromImage(image);
   if (!icon) return;
   box.icon.Reset(icon);
@@ -103,6 +118,9 @@ void LoadStillPicture(PictureBox& box, PictureKind kind) {
     QuietAllocationFailure tooLargeIsNoPicture;
     if (!picture::DecodeStillPicture(kind, box.bytes.data(), box.bytes.size(), &decoded)) return;
   }
+  // Transparent parts show the box's background, as an icon's do.
+  const COLORREF background = GetSysColor(COLOR_BTNFACE);
+  picture::PutOverColour(&decoded, GetRValue(background), GetGValue(background), GetBValue(background));
   const int width = decoded.width, height = decoded.height;
   if (!box.pixels.Assign(std::move(decoded))) return;
   box.kind = kind;
@@ -118,6 +136,7 @@ void LoadPicture(PictureBox& box) {
       return;
     case PictureKind::kIcon:
     case PictureKind::kCursor:
+    case PictureKind::kProgram:
       LoadIconPicture(box, kind);
       return;
     case PictureKind::kGif:
@@ -127,6 +146,7 @@ void LoadPicture(PictureBox& box) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       LoadStillPicture(box, kind);
       return;
   }
@@ -210,12 +230,14 @@ void PaintContent(PictureBox& box, HDC dc) {
       return;
     case PictureKind::kIcon:
     case PictureKind::kCursor:
+    case PictureKind::kProgram:
       DrawIconPicture(box, dc);
       return;
     case PictureKind::kBmp:
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       DrawPixelPicture(box, dc);
       return;
   }
