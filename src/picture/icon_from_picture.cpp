@@ -5,9 +5,9 @@
 #include "gif/gif_compositor.h"
 #include "gif/gif_reader.h"
 #include "picture/bgra_picture.h"
+#include "picture/fitted_picture.h"
 #include "picture/icon_writer.h"
 #include "picture/recognize.h"
-#include "picture/still_picture.h"
 
 namespace picture {
 
@@ -63,8 +63,12 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kPcxMono:
       break;
   }
-  Picture decoded;
-  if (!DecodeStillPicture(kind, data, size, &decoded)) return IconMaking::kNoPicture;
+  // Made no larger than the icon's largest entry as it is decoded: a photo
+  // of millions of pixels never exists whole here.
+  FittedPicture fitted;
+  const WantedSize wanted{WantedSize::Fit::kInSquare, kIconSizes[kIconSizeCount - 1], kIconSizes[kIconSizeCount - 1]};
+  if (!DecodeFittedPicture(kind, data, size, wanted, &fitted)) return IconMaking::kNoPicture;
+  const Picture& decoded = fitted.picture;
   const BgraRows rows{decoded.width, decoded.height, true, DecodedRow, &decoded};
   return WriteIconFile(rows, ico) ? IconMaking::kMade : IconMaking::kNoPicture;
 }
