@@ -1,5 +1,6 @@
 #include "picture/bgra_picture.h"
 
+#include <cstring>
 #include <new>
 
 namespace picture {
@@ -41,6 +42,9 @@ void PictureRowToBgra(const Picture& picture, int y, uint8_t* bgra) {
   const size_t width = static_cast<size_t>(picture.width);
   const uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * RowBytes(picture.format, width);
   switch (picture.format) {
+    case PixelFormat::kBgra32:
+      std::memcpy(bgra, row, width * kBgraBytes);
+      return;
     case PixelFormat::kBgr24:
       for (size_t x = 0; x < width; ++x, row += 3, bgra += 4) {
         bgra[0] = row[0];

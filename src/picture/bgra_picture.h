@@ -24,9 +24,9 @@ struct BgraPicture {
 // kMaxPicturePixels or the memory cannot be had.
 bool AllocateBgraPicture(BgraPicture* picture, int64_t width, int64_t height);
 
-// Row y (0 <= y < picture.height) of a decoded picture as opaque BGRA pixels,
-// written to bgra (picture.width * 4 bytes). This is the one place that
-// knows each pixel format.
+// Row y (0 <= y < picture.height) of a decoded picture as BGRA pixels,
+// written to bgra (picture.width * 4 bytes): opaque but for kBgra32, whose
+// alpha is kept. This is the one place that knows each pixel format.
 void PictureRowToBgra(const Picture& picture, int y, uint8_t* bgra);
 
 }  // namespace picture

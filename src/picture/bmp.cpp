@@ -1,6 +1,7 @@
 #include "picture/bmp.h"
 
-#include "picture/byte_order.h"
+#include "picture/bmp_layout.h"
+#include "picture/bmp_rows.h"
 
 #include <cstring>
 
@@ -16,73 +17,13 @@ namespace picture {
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kMinInfoHeaderSize = 40;  // BITMAPINFOHEADER; V4 and V5 extend it
-constexpr uint32_t kMaxColourTableEntries = 256;
-
-struct BmpLayout {
-  int64_t width = 0;
-  int64_t height = 0;
-  bool top_down = false;
-  unsigned bit_count = 0;
-  size_t table_offset = 0;  // colour table right after the info header
-  size_t table_entries = 0;
-  size_t rows_offset = 0;   // bfOffBits
-  size_t stride = 0;        // bytes per stored row, a multiple of 4
-};
-
-bool IsSupportedBitCount(unsigned bits) {
-  return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
-}
-
-// Checks every number of the headers against the data before anything is
-// allocated: all that the rows need must be inside the data.
-bool ReadLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
-  if (size < kFileHeaderSize + kMinInfoHeaderSize) return false;
-  const uint32_t off_bits = ReadU32Le(data + 10);
-  const uint32_t info_size = ReadU32Le(data + 14);
-  const int32_t width = ReadI32Le(data + 18);
-  const int32_t height = ReadI32Le(data + 22);
-  const unsigned bit_count = ReadU16Le(data + 28);
-  const uint32_t compression = ReadU32Le(data + 30);
-  const uint32_t colours_used = ReadU32Le(data + 46);
-
-  if (info_size < kMinInfoHeaderSize || info_size > size - kFileHeaderSize) return false;
-  if (compression != 0 || !IsSupportedBitCount(bit_count)) return false;
-
-  layout->width = width < 0 ? -static_cast<int64_t>(width) : width;
-  layout->height = height < 0 ? -static_cast<int64_t>(height) : height;
-  layout->top_down = height < 0;
-  if (layout->width == 0 || layout->height == 0) return false;
-  if (static_cast<uint64_t>(layout->width) > kMaxPicturePixels / static_cast<uint64_t>(layout->height)) {
-    return false;
-  }
-
-  layout->bit_count = bit_count;
-  layout->table_offset = kFileHeaderSize + info_size;
-  if (bit_count <= 8) {
-    const uint32_t entries = colours_used != 0 ? colours_used : (1u << bit_count);
-    if (entries > kMaxColourTableEntries) return false;
-    if (size_t{entries} * 4 > size - layout->table_offset) return false;
-    layout->table_entries = entries;
-  }
-  const size_t headers_end = layout->table_offset + layout->table_entries * 4;
-  if (off_bits < headers_end || off_bits > size) return false;
-  layout->rows_offset = off_bits;
-
-  // width is at most 2^26, so this cannot overflow 64 bits.
-  const uint64_t stride = (static_cast<uint64_t>(layout->width) * bit_count + 31) / 32 * 4;
-  if (stride > (size - layout->rows_offset) / static_cast<uint64_t>(layout->height)) return false;
-  layout->stride = static_cast<size_t>(stride);
-  return true;
-}
-
 // The colour table as the palette: red, green, blue per entry, where the
-// file stores blue, green, red and a reserved byte. Entries past the table
-// stay black, so indexes the table does not cover show black.
+// file stores blue, green, red and (but for the core header) a reserved
+// byte. Entries past the table stay black, so indexes the table does not
+// cover show black.
 void ReadPalette(const uint8_t* data, const BmpLayout& layout, std::vector<uint8_t>* palette) {
   const uint8_t* entry = data + layout.table_offset;
-  for (size_t i = 0; i < layout.table_entries; ++i, entry += 4) {
+  for (size_t i = 0; i < layout.table_entries; ++i, entry += layout.table_entry_bytes) {
     (*palette)[i * 3] = entry[2];
     (*palette)[i * 3 + 1] = entry[1];
     (*palette)[i * 3 + 2] = entry[0];
@@ -220,17 +161,64 @@ void ConvertRow(const uint8_t* src, size_t width, unsigned bit_count, bool strea
   PutTriples(width - done, dst + 3 * done, [&](size_t x) { return src + 4 * (done + x); });
 }
 
+
+// A picture with an alpha mask whose every alpha is 0 was written by a
+// program that fills the mask but not the channel: it is shown opaque, as
+// the file's author saw it, rather than not at all.
+void OpaqueWhenNoAlpha(Picture* out) {
+  uint8_t* pixels = out->pixels.data();
+  const size_t bytes = out->pixels.size();
+  for (size_t i = 3; i < bytes; i += 4) {
+    if (pixels[i] != 0) return;
+  }
+  for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;
+}
+
+bool DecodeMasked(const uint8_t* data, const BmpLayout& layout, Picture* out) {
+  const bool with_alpha = layout.alpha.mask != 0;
+  if (!ResizePicture(out, layout.width, layout.height, with_alpha ? PixelFormat::kBgra32 : PixelFormat::kBgr24)) {
+    return false;
+  }
+  const MaskedPixels pixels(layout);
+  const size_t width = static_cast<size_t>(layout.width);
+  const size_t height = static_cast<size_t>(layout.height);
+  const size_t row_bytes = RowBytes(out->format, width);
+  for (size_t stored_row = 0; stored_row < height; ++stored_row) {
+    const size_t y = layout.top_down ? stored_row : height - 1 - stored_row;
+    pixels.Row(data + layout.rows_offset + stored_row * layout.stride, width, with_alpha,
+               out->pixels.data() + y * row_bytes);
+  }
+  if (with_alpha) OpaqueWhenNoAlpha(out);
+  return true;
+}
+
+bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, Picture* out) {
+  if (!AllocatePicture(out, layout.width, layout.height, PixelFormat::kIndexed8)) return false;
+  ReadPalette(data, layout, &out->palette);
+  if (DecodeBmpRle(data, size, layout, out)) return true;
+  ClearPicture(out);
+  return false;
+}
+
 }  // namespace
 
 bool DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);
   BmpLayout layout;
-  if (data == nullptr || !ReadLayout(data, size, &layout)) return false;
-  if (layout.bit_count <= 8) {
-    if (!ResizePicture(out, layout.width, layout.height, IndexedFormat(layout.bit_count))) return false;
-    ReadPalette(data, layout, &out->palette);
-    CopyIndexedRows(data, layout, out);
-    return true;
+  if (data == nullptr || !ReadBmpLayout(data, size, &layout)) return false;
+  switch (layout.rows) {
+    case BmpRows::kMasked:
+      return DecodeMasked(data, layout, out);
+    case BmpRows::kRle8:
+    case BmpRows::kRle4:
+      return DecodeRle(data, size, layout, out);
+    case BmpRows::kIndexed:
+      if (!ResizePicture(out, layout.width, layout.height, IndexedFormat(layout.bit_count))) return false;
+      ReadPalette(data, layout, &out->palette);
+      CopyIndexedRows(data, layout, out);
+      return true;
+    case BmpRows::kTriples:
+      break;
   }
   if (!ResizePicture(out, layout.width, layout.height, PixelFormat::kBgr24)) return false;
 

@@ -1,9 +1,11 @@
 #include "picture/fitted_picture.h"
 
+#include <algorithm>
 #include <new>
 
 #include "picture/area_scale.h"
 #include "picture/bgra_picture.h"
+#include "picture/bmp_fitted.h"
 #include "picture/icon_writer.h"
 #include "picture/jpeg.h"
 #include "picture/pcx.h"
@@ -43,9 +45,12 @@ const uint8_t* DecodedRow(const void* context, int y, uint8_t* scratch) {
   return scratch;
 }
 
-// The whole picture decoded first, then scaled by area: for the kinds that
-// do not yet shrink as they read.
-bool ShrinkDecoded(Picture* decoded, PictureSize to) {
+}  // namespace
+
+// For the kinds that do not shrink as they read, and the layouts of those
+// that cannot.
+bool ShrinkWhole(Picture* decoded, PictureSize to) {
+  const bool alpha = decoded->format == PixelFormat::kBgra32;
   PixelBytes bgra;
   Picture shrunk;
   try {
@@ -53,17 +58,24 @@ bool ShrinkDecoded(Picture* decoded, PictureSize to) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const BgraRows rows{decoded->width, decoded->height, true, DecodedRow, decoded};
+  const BgraRows rows{decoded->width, decoded->height, !alpha, DecodedRow, decoded};
   if (!ScaleArea(rows, to.width, to.height, bgra.data(), size_t(to.width) * 4)) return false;
-  if (!ResizePicture(&shrunk, to.width, to.height, PixelFormat::kBgr24)) return false;
-  BgraToBgr(bgra, &shrunk);
+  if (!ResizePicture(&shrunk, to.width, to.height, alpha ? PixelFormat::kBgra32 : PixelFormat::kBgr24)) return false;
+  if (alpha) {
+    std::copy(bgra.begin(), bgra.end(), shrunk.pixels.begin());
+  } else {
+    BgraToBgr(bgra, &shrunk);
+  }
   *decoded = std::move(shrunk);
   return true;
 }
 
+namespace {
+
 bool Decode(PictureKind kind, const uint8_t* data, size_t size, const WantedSize& wanted, FittedPicture* out) {
   if (kind == PictureKind::kJpeg) return DecodeJpegFitted(data, size, wanted, out);
   if (kind == PictureKind::kPcx8 || kind == PictureKind::kPcxMono) return DecodePcxFitted(kind, data, size, wanted, out);
+  if (kind == PictureKind::kBmp) return DecodeBmpFitted(data, size, wanted, out);
   if (!DecodeStillPicture(kind, data, size, &out->picture)) return false;
   out->width = out->picture.width;
   out->height = out->picture.height;
@@ -71,7 +83,7 @@ bool Decode(PictureKind kind, const uint8_t* data, size_t size, const WantedSize
   if (to == PictureSize{out->width, out->height}) return true;
   const uint64_t pixels = uint64_t(out->width) * uint64_t(out->height);
   if (wanted.fit == WantedSize::Fit::kInBox && pixels <= kDrawnWhole) return true;
-  return ShrinkDecoded(&out->picture, to);
+  return ShrinkWhole(&out->picture, to);
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ struct FittedPicture {
 bool DecodeFittedPicture(PictureKind kind, const uint8_t* data, size_t size, const WantedSize& wanted,
                          FittedPicture* out);
 
+// A picture decoded whole, scaled by area to `to` in place: into kBgr24,
+// or kBgra32 with its alpha when it has one. False when the memory cannot
+// be had.
+bool ShrinkWhole(Picture* picture, PictureSize to);
+
 // The scaler's BGRA rows (alpha ignored) as out's kBgr24 pixels; out
 // already has the size, bgra 4 bytes for each of its pixels.
 void BgraToBgr(const PixelBytes& bgra, Picture* out);

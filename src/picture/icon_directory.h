@@ -19,15 +19,17 @@ struct IconImage {
 
 // Reads the directory of an icon (type 1) or cursor (type 2) file: reserved
 // word 0, type, entry count above 0, then 16-byte entries from offset 6.
-// Only the entries that lie wholly inside the data count. The first entry
-// whose width byte is 32 and whose colour-count byte is 16 or more is taken,
-// else the last entry.
+// An entry counts when it lies wholly inside the data, as its image does,
+// and the image's size can be read: a BITMAPINFOHEADER (at least 40 bytes)
+// or a PNG image (signature and IHDR chunk), width and height above 0, each
+// at most 65535 and together at most kMaxPicturePixels. The directory's own
+// size bytes play no part (they say 0 for 256 and are often wrong).
 //
-// Returns true and fills out when the taken entry's image lies wholly inside
-// the data and its size can be read: a BITMAPINFOHEADER (at least 40 bytes)
-// or a PNG image (signature and IHDR chunk). Width and height must come out
-// above 0, each at most 65535 and together at most kMaxPicturePixels.
-// Otherwise returns false and leaves out as it was; no other entry is tried.
-bool ChooseIconImage(const uint8_t* data, size_t size, IconImage* out);
+// Of the entries that count, the one that best fits a box_width x
+// box_height box is taken: the smallest that is at least as large as the
+// box on both sides, else the largest; of equal sizes the one of more bits
+// a pixel. Returns true and fills out; false, out as it was, when no entry
+// counts.
+bool ChooseIconImage(const uint8_t* data, size_t size, int box_width, int box_height, IconImage* out);
 
 }  // namespace picture

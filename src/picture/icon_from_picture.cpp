@@ -13,6 +13,7 @@ namespace picture {
 
 namespace {
 
+
 const uint8_t* DecodedRow(const void* context, int y, uint8_t* scratch) {
   PictureRowToBgra(*static_cast<const Picture*>(context), y, scratch);
   return scratch;
@@ -61,6 +62,7 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       break;
   }
   // Made no larger than the icon's largest entry as it is decoded: a photo
@@ -69,7 +71,8 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
   const WantedSize wanted{WantedSize::Fit::kInSquare, kIconSizes[kIconSizeCount - 1], kIconSizes[kIconSizeCount - 1]};
   if (!DecodeFittedPicture(kind, data, size, wanted, &fitted)) return IconMaking::kNoPicture;
   const Picture& decoded = fitted.picture;
-  const BgraRows rows{decoded.width, decoded.height, true, DecodedRow, &decoded};
+  const bool opaque = decoded.format != PixelFormat::kBgra32;
+  const BgraRows rows{decoded.width, decoded.height, opaque, DecodedRow, &decoded};
   return WriteIconFile(rows, ico) ? IconMaking::kMade : IconMaking::kNoPicture;
 }
 

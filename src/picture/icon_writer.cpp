@@ -5,6 +5,7 @@
 #include <new>
 
 #include "picture/bgra_picture.h"
+#include "picture/png.h"
 
 namespace picture {
 
@@ -84,6 +85,20 @@ void WriteEntry(const BgraPicture& square, uint8_t* out) {
   }
 }
 
+// The entries the shell draws from its 256-pixel image on are stored as
+// PNG, as Windows' own icons store theirs: a tenth of the bitmap's size or
+// less, and read by every Windows since Vista.
+constexpr int kPngEntrySide = 256;
+
+// One entry's image for a square picture.
+bool EntryImage(const BgraPicture& square, std::vector<uint8_t>* image) {
+  const int side = square.width;
+  if (side >= kPngEntrySide) return EncodeBgraPng(square.pixels.data(), side, side, image);
+  image->assign(EntryBytes(side), 0);
+  WriteEntry(square, image->data());
+  return true;
+}
+
 bool Write(const BgraRows& picture, std::vector<uint8_t>* ico) {
   // The picture is read once: shrunk to the 256 entry's size when it is
   // larger, as it is otherwise. Every entry is made from that.
@@ -100,25 +115,29 @@ bool Write(const BgraRows& picture, std::vector<uint8_t>* ico) {
   }
   const BgraRows source = RowsOf(fitted);
 
+  std::vector<uint8_t> images[kIconSizeCount];
   size_t total = kDirectoryHeader + kDirectoryEntry * kIconSizeCount;
-  for (int side : kIconSizes) total += EntryBytes(side);
+  BgraPicture square;
+  for (int i = 0; i < kIconSizeCount; ++i) {
+    if (!Square(source, kIconSizes[i], &square) || !EntryImage(square, &images[i])) return false;
+    total += images[i].size();
+  }
+
   ico->assign(total, 0);
   uint8_t* directory = ico->data();
   Put16(directory + 2, 1);  // type: icon
   Put16(directory + 4, kIconSizeCount);
   size_t offset = kDirectoryHeader + kDirectoryEntry * kIconSizeCount;
-  BgraPicture square;
   for (int i = 0; i < kIconSizeCount; ++i) {
     const int side = kIconSizes[i];
-    if (!Square(source, side, &square)) return false;
     uint8_t* e = directory + kDirectoryHeader + kDirectoryEntry * static_cast<size_t>(i);
     e[0] = e[1] = static_cast<uint8_t>(side & 0xFF);  // 0 stands for 256
     Put16(e + 4, 1);                                 // planes
     Put16(e + 6, 32);                                // bits per pixel
-    Put32(e + 8, static_cast<uint32_t>(EntryBytes(side)));
+    Put32(e + 8, static_cast<uint32_t>(images[i].size()));
     Put32(e + 12, static_cast<uint32_t>(offset));
-    WriteEntry(square, ico->data() + offset);
-    offset += EntryBytes(side);
+    std::memcpy(ico->data() + offset, images[i].data(), images[i].size());
+    offset += images[i].size();
   }
   return true;
 }

@@ -23,10 +23,10 @@ struct Size {
 // rounded, and neither is below 1. Pictures smaller than the square grow.
 Size FitInSquare(int width, int height, int side);
 
-// The icon file for a picture: each of kIconSizes as a 32-bit BMP entry with
-// alpha (info header with doubled height, colour rows bottom-up, then the AND
-// mask, 1 bit a pixel, rows padded to 4 bytes, set where alpha is below
-// half). The picture is fitted into each square (FitInSquare), centred, and
+// The icon file for a picture: each of kIconSizes up to 48 as a 32-bit BMP
+// entry with alpha (info header with doubled height, colour rows bottom-up,
+// then the AND mask, 1 bit a pixel, rows padded to 4 bytes, set where alpha
+// is below half); the 256 entry as an 8-bit RGBA PNG. The picture is fitted into each square (FitInSquare), centred, and
 // the rest is transparent. A picture larger than the 256 entry is read once,
 // shrunk to that entry's size, and the smaller entries are made from that.
 // False, with ico empty, when the picture cannot be scaled (see ScaleArea)

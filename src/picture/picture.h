@@ -44,6 +44,8 @@ enum class PixelFormat {
   // Palette pictures kept as their files store them (BMP of 4 and 1 bits):
   kIndexed4,  // 2 pixels per byte, the left one in the high 4 bits; indexes into palette
   kIndexed1,  // 8 pixels per byte, the leftmost in the highest bit; indexes 0 and 1 into palette
+  // Pictures that carry their own transparency (PNG, BMP with an alpha mask):
+  kBgra32,    // 4 bytes per pixel: blue, green, red, alpha (straight, not premultiplied)
 };
 
 // Rows run top-down and are tightly packed: a row is RowBytes(format, width)
@@ -71,9 +73,11 @@ inline bool IsIndexed(PixelFormat format) {
   return format == PixelFormat::kIndexed8 || format == PixelFormat::kIndexed4 || format == PixelFormat::kIndexed1;
 }
 
-// Bits one pixel takes in the rows: 24, 8, 8 (kMono), 4 or 1.
+// Bits one pixel takes in the rows: 32, 24, 8, 8 (kMono), 4 or 1.
 inline unsigned BitsPerPixel(PixelFormat format) {
   switch (format) {
+    case PixelFormat::kBgra32:
+      return 32;
     case PixelFormat::kBgr24:
       return 24;
     case PixelFormat::kIndexed4:

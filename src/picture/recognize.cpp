@@ -19,6 +19,8 @@ PictureKind RecognizePicture(const uint8_t* data, size_t size) {
   // the bits per pixel. Only version 3 files are taken as monochrome.
   if (b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8) return PictureKind::kPcx8;
   if (b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1) return PictureKind::kPcxMono;
+  // The first six of the PNG signature's eight bytes; libpng checks the rest.
+  if (std::memcmp(b, "\x89PNG\r\n", 6) == 0) return PictureKind::kPng;
   return PictureKind::kNone;
 }
 

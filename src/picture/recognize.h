@@ -7,7 +7,7 @@
 
 namespace picture {
 
-enum class PictureKind { kNone, kBmp, kJpeg, kIcon, kCursor, kGif, kPcx8, kPcxMono };
+enum class PictureKind { kNone, kBmp, kJpeg, kIcon, kCursor, kGif, kPcx8, kPcxMono, kPng };
 
 // The signatures are tested in a fixed order and the first match wins; fewer
 // than six bytes are no picture.

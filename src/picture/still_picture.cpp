@@ -3,6 +3,7 @@
 #include "picture/bmp.h"
 #include "picture/jpeg.h"
 #include "picture/pcx.h"
+#include "picture/png.h"
 
 namespace picture {
 
@@ -16,6 +17,8 @@ bool DecodeStillPicture(PictureKind kind, const uint8_t* data, size_t size, Pict
       return DecodePcx8(data, size, out);
     case PictureKind::kPcxMono:
       return DecodePcxMono(data, size, out);
+    case PictureKind::kPng:
+      return DecodePng(data, size, out);
     case PictureKind::kNone:
     case PictureKind::kIcon:
     case PictureKind::kCursor:

@@ -9,7 +9,7 @@
 
 namespace picture {
 
-// BMP, JPEG, 8-bit PCX and monochrome PCX go to their decoders. Icons and
+// BMP, JPEG, PNG, 8-bit PCX and monochrome PCX go to their decoders. Icons and
 // cursors (ChooseIconImage), GIF (its own player) and kNone return false.
 // On false out is cleared.
 bool DecodeStillPicture(PictureKind kind, const uint8_t* data, size_t size, Picture* out);

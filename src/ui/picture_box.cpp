@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "picture/alpha_over.h"
 #include "picture/fitted_picture.h"
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
@@ -86,8 +87,10 @@ void DiscardPicture(PictureBox& box) {
 
 // Icons and cursors: the chosen image of the file as an icon of its size.
 void LoadIconPicture(PictureBox& box, PictureKind kind) {
+  RECT client{};
+  GetClientRect(box.window, &client);
   picture::IconImage image;
-  if (!picture::ChooseIconImage(box.bytes.data(), box.bytes.size(), &image)) return;
+  if (!picture::ChooseIconImage(box.bytes.data(), box.bytes.size(), client.right, client.bottom, &image)) return;
   HICON icon = CreateIconFromImage(image);
   if (!icon) return;
   box.icon.Reset(icon);
@@ -109,6 +112,9 @@ void LoadStillPicture(PictureBox& box, PictureKind kind) {
     QuietAllocationFailure tooLargeIsNoPicture;
     if (!picture::DecodeFittedPicture(kind, box.bytes.data(), box.bytes.size(), wanted, &decoded)) return;
   }
+  // Transparent parts show the box's background, as an icon's do.
+  const COLORREF background = GetSysColor(COLOR_BTNFACE);
+  picture::PutOverColour(&decoded.picture, GetRValue(background), GetGValue(background), GetBValue(background));
   const int width = decoded.width, height = decoded.height;
   if (!box.pixels.Assign(std::move(decoded.picture))) return;
   box.kind = kind;
@@ -133,6 +139,7 @@ void LoadPicture(PictureBox& box) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       LoadStillPicture(box, kind);
       return;
   }
@@ -224,6 +231,7 @@ void PaintContent(PictureBox& box, HDC dc) {
     case PictureKind::kJpeg:
     case PictureKind::kPcx8:
     case PictureKind::kPcxMono:
+    case PictureKind::kPng:
       DrawPixelPicture(box, dc);
       return;
   }

@@ -20,7 +20,7 @@ void Require(bool condition) {
 void CheckIcon(const std::vector<uint8_t>& ico) {
   Require(picture::RecognizePicture(ico.data(), ico.size()) == picture::PictureKind::kIcon);
   picture::IconImage image;
-  Require(picture::ChooseIconImage(ico.data(), ico.size(), &image));
+  Require(picture::ChooseIconImage(ico.data(), ico.size(), 54, 46, &image));
   Require(image.width == 256 && image.height == 256 && image.bit_count == 32 && !image.is_png);
   Require(picture::ReadU16Le(&ico[4]) == picture::kIconSizeCount);
   for (int i = 0; i < picture::kIconSizeCount; ++i) {

@@ -29,6 +29,20 @@ patch_bytes bmp8_6x3.bmp 2 "9e 00 00 00"   # bfSize 158
 patch_bytes bmp8_6x3.bmp 10 "86 00 00 00"  # bfOffBits 134 = 54 + 20 * 4
 patch_bytes bmp8_6x3.bmp 46 "14 00 00 00"  # biClrUsed 20
 
+# Masked, core-header and run-length coded layouts.
+$im rose: -resize 5x3\! -define bmp:subtype=RGB565 bmp16_565_5x3.bmp
+$im rose: -resize 4x3\! -alpha set -channel A -fx 'i/3' +channel bmp32_alpha_4x3.bmp
+$im rose: -resize 5x3\! -colors 16 BMP2:bmp4_core_5x3.bmp
+$im rose: -resize 9x4\! -colors 12 -compress RLE BMP3:bmp8_rle_9x4.bmp
+# 4-bit run-length codes with a delta and skipped pixels, which ImageMagick
+# does not write (the same file as the decoder test's).
+printf '\x42\x4d\x5c\x00\x00\x00\x00\x00\x00\x00\x46\x00\x00\x00\x28\x00\x00\x00\x06\x00\x00\x00\x04\x00\x00\x00\x01\x00\x04\x00\x02\x00\x00\x00\x16\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\x00\x00\xff\x00\x00\xff\x00\x00\x00\x05\x12\x00\x00\x00\x03\x32\x10\x00\x02\x02\x01\x01\x33\x00\x00\x02\x22\x00\x01\x00\x00' > bmp4_rle_6x4.bmp
+
+$im rose: -resize 5x3\! -alpha set -channel A -fx 'i/4' +channel PNG32:png_rgba_5x3.png
+$im rose: -resize 6x4\! -alpha set -channel A -fx 'i<2?0:1' +channel -colors 9 PNG8:png_palette_6x4.png
+$im rose: -resize 7x5\! -interlace PNG -depth 16 PNG48:png_interlaced16_7x5.png
+$im rose: -resize 5x3\! -colorspace Gray -define png:color-type=0 png_grey_5x3.png
+
 $im rose: -resize 8x5\! -quality 80 jpeg_8x5.jpg
 $im rose: -resize 9x7\! -colorspace Gray jpeg_grey_9x7.jpg
 $im rose: -resize 9x7\! -interlace JPEG jpeg_progressive_9x7.jpg

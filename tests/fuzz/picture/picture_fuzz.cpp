@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const picture::PictureKind kind = picture::RecognizePicture(data, size);
   if (kind == picture::PictureKind::kIcon || kind == picture::PictureKind::kCursor) {
     picture::IconImage image;
-    if (picture::ChooseIconImage(data, size, &image)) {
+    if (picture::ChooseIconImage(data, size, 54, 46, &image)) {
       Require(image.bytes == data + image.offset);
       Require(image.offset <= size && image.size <= size - image.offset);
       Require(image.width > 0 && image.height > 0);

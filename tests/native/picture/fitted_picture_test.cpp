@@ -14,9 +14,11 @@
 
 #include "picture/area_scale.h"
 #include "picture/bgra_picture.h"
+#include "picture/byte_order.h"
 #include "picture/fitted_picture.h"
 #include "picture/icon_from_picture.h"
 #include "picture/icon_writer.h"
+#include "picture/png.h"
 #include "picture/recognize.h"
 #include "picture/still_picture.h"
 #include "picture_test_support.h"
@@ -95,6 +97,21 @@ const FitCase kJpegCases[] = {
 const FitCase kRowCases[] = {
     {"box_1100x1000.bmp", Plasma(1100, 1000, "-type TrueColor BMP3:box_1100x1000.bmp"), kBox, {50, 46}, 0},
     {"box_200x150.bmp", Plasma(200, 150, "-type TrueColor BMP3:box_200x150.bmp"), kBox, {200, 150}, 0},
+    {"icon_333x301_32.bmp",
+     Plasma(333, 301, "-alpha set -channel A -evaluate set 50% +channel -define bmp3:alpha=true BMP3:icon_333x301_32.bmp"),
+     kIcon, {256, 231}, 0},
+    {"icon_301x333_8.bmp", Plasma(301, 333, "-colors 256 -type Palette -compress None BMP3:icon_301x333_8.bmp"), kIcon,
+     {231, 256}, 0},
+    {"icon_301x300_4.bmp", Plasma(301, 300, "-colors 16 -compress None BMP3:icon_301x300_4.bmp"), kIcon, {256, 255},
+     0},
+    {"icon_299x300_1.bmp", Plasma(299, 300, "-monochrome -compress None BMP3:icon_299x300_1.bmp"), kIcon,
+     {255, 256}, 0},
+    // Masked 16-bit rows, scaled as read; run-length coded ones and rows
+    // with alpha are decoded whole first.
+    {"icon_300x290_565.bmp", Plasma(300, 290, "-define bmp:subtype=RGB565 BMP:icon_300x290_565.bmp"), kIcon,
+     {256, 247}, 0},
+    {"icon_300x290_rle8.bmp", Plasma(300, 290, "-colors 200 -type Palette -compress RLE BMP3:icon_300x290_rle8.bmp"),
+     kIcon, {256, 247}, 0},
     {"box_1201x900.pcx", Plasma(1201, 900, "-colors 256 -type Palette PCX:box_1201x900.pcx"), kBox, {54, 40}, 0},
     {"icon_300x301.bmp", Plasma(300, 301, "-type TrueColor BMP3:icon_300x301.bmp"), kIcon, {255, 256}, 0},
     {"icon_300x200.pcx", Plasma(300, 200, "-colors 256 -type Palette PCX:icon_300x200.pcx"), kIcon, {256, 171}, 0},
@@ -210,9 +227,31 @@ TEST(DecodeFittedPicture, PcxCutShortShrunkAsItsWholeDecode) {
   }
 }
 
+// The pixels of every entry of an icon file in directory order: a PNG
+// entry decoded, a BMP entry's bytes as they are (header, colour rows,
+// mask), which the same size lays out alike.
+std::vector<Bytes> EntryPixels(const std::vector<uint8_t>& ico) {
+  std::vector<Bytes> entries;
+  if (ico.size() < 6) return entries;
+  const size_t count = picture::ReadU16Le(ico.data() + 4);
+  for (size_t i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
+    const uint8_t* e = ico.data() + 6 + 16 * i;
+    const size_t bytes = picture::ReadU32Le(e + 8), offset = picture::ReadU32Le(e + 12);
+    if (offset > ico.size() || bytes > ico.size() - offset) break;
+    const uint8_t* image = ico.data() + offset;
+    picture::Picture png;
+    if (bytes >= 8 && image[0] == 0x89 && picture::DecodePng(image, bytes, &png)) {
+      entries.emplace_back(png.pixels.begin(), png.pixels.end());
+    } else {
+      entries.emplace_back(image, image + bytes);
+    }
+  }
+  return entries;
+}
+
 // Every entry of the icon made from a JPEG (256, 48, 32, 24, 16) against
-// the icon made from the whole decode, byte for byte: headers, masks and
-// layout the same, colours within the JPEG's levels.
+// the icon made from the whole decode: the same entries, headers and masks,
+// colours within the JPEG's levels.
 TEST(DecodeFittedPicture, IconFromAJpegAsFromItsWholeDecode) {
   if (!picture_test::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is missing: no pictures to compare";
   for (const FitCase& c : kJpegCases) {
@@ -226,11 +265,13 @@ TEST(DecodeFittedPicture, IconFromAJpegAsFromItsWholeDecode) {
     const picture::BgraRows rows{whole.width, whole.height, true, DecodedRow, &whole};
     ASSERT_TRUE(picture::WriteIconFile(rows, &expected));
     ASSERT_EQ(picture::MakeIconFromPicture(file.data(), file.size(), &actual), picture::IconMaking::kMade);
-    ASSERT_EQ(actual.size(), expected.size());
-    size_t differing_headers = 0;
-    for (size_t i = 0; i < 6 + 16 * picture::kIconSizeCount; ++i) differing_headers += actual[i] != expected[i];
-    EXPECT_EQ(differing_headers, 0u);
-    const int most = LargestDifference(expected, actual);
+    const std::vector<Bytes> want = EntryPixels(expected), got = EntryPixels(actual);
+    ASSERT_EQ(got.size(), want.size());
+    int most = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(got[i].size(), want[i].size()) << "entry " << i;
+      most = std::max(most, LargestDifference(want[i], got[i]));
+    }
     std::printf("%s icon: largest difference %d levels\n", c.name, most);
     EXPECT_LE(most, c.tolerance);
   }

@@ -191,7 +191,8 @@ TEST(HandMadeBmp, Table) {
       {"biSize 44 moves the table onto the rows' start", Patched(kBmp8, {{14, 4, 44}}), k, 0, 0, ""},
       {"RLE8", Patched(kBmp8, {{30, 4, 1}}), k, 0, 0, ""},
       {"bitfields", Patched(kBmp24, {{30, 4, 3}}), k, 0, 0, ""},
-      {"16 bits per pixel", Patched(kBmp24, {{28, 2, 16}}), k, 0, 0, ""},
+      // 5-5-5: 0201 is green 16, blue 1; 0403 red 1, blue 3; 0605 red 1, green 16, blue 5.
+      {"16 bits per pixel", Patched(kBmp24, {{28, 2, 16}}), k, 3, 1, "008408 080018 088429"},
       {"0 bits per pixel", Patched(kBmp24, {{28, 2, 0}}), k, 0, 0, ""},
       {"biClrUsed 257", Patched(kBmp8, {{46, 4, 257}}), k, 0, 0, ""},
       {"biClrUsed wraps when multiplied by 4", Patched(kBmp8, {{46, 4, 0x40000001}}), k, 0, 0, ""},

@@ -95,49 +95,60 @@ Bytes Patched(Bytes bytes, size_t offset, int count, uint32_t value) {
 
 TEST(ChooseIconImage, Table) {
   const Case cases[] = {
-      {"32 x 32 with 16 colours wins", kThreeIcons, true, 94, 40, 32, 32, 4, false},
-      {"cursor file, same rule", Patched(kThreeIcons, 2, 2, 2), true, 94, 40, 32, 32, 4, false},
-      {"16 colours too few bits: 8 colours, last taken", Patched(kThreeIcons, 6 + 16 + 2, 1, 8), true, 134, 40,
-       48, 48, 8, false},
-      {"more colours count too", Patched(kThreeIcons, 6 + 16 + 2, 1, 200), true, 94, 40, 32, 32, 4, false},
-      {"first of two matches", Patched(Patched(kThreeIcons, 6, 1, 32), 6 + 16 + 16, 1, 32), true, 54, 40, 16, 16, 4,
-       false},
+      // The preview's box is 54 x 46.
+      {"none covers the box: the largest", kThreeIcons, true, 134, 40, 48, 48, 8, false},
+      {"cursor file, same rule", Patched(kThreeIcons, 2, 2, 2), true, 134, 40, 48, 48, 8, false},
+      {"the smallest that covers the box",
+       Join({Directory(1, 3), Entry(0, 0, 0, 32, 29, 54), Entry(64, 64, 0, 32, 40, 83), Entry(48, 48, 0, 32, 40, 123),
+             PngStart(256, 256), InfoHeader(64, 128, 32), InfoHeader(48, 96, 32)}),
+       true, 83, 40, 64, 64, 32, false},
+      {"wide enough but not tall enough does not cover",
+       Join({Directory(1, 2), Entry(64, 40, 0, 32, 40, 38), Entry(56, 48, 0, 32, 40, 78), InfoHeader(64, 80, 32),
+             InfoHeader(56, 96, 32)}),
+       true, 78, 40, 56, 48, 32, false},
+      {"of two the same size, the deeper",
+       Join({Directory(1, 2), Entry(48, 48, 16, 4, 40, 38), Entry(48, 48, 0, 32, 40, 78), InfoHeader(48, 96, 4),
+             InfoHeader(48, 96, 32)}),
+       true, 78, 40, 48, 48, 32, false},
+      {"a PNG image counts as 32 bits",
+       Join({Directory(1, 2), Entry(0, 0, 0, 32, 29, 38), Entry(0, 0, 0, 8, 40, 67), PngStart(256, 256),
+             InfoHeader(256, 512, 8)}),
+       true, 38, 29, 256, 256, 0, true},
+      {"the directory's size bytes play no part", Patched(Patched(kThreeIcons, 6, 1, 200), 6 + 32, 1, 1), true, 134,
+       40, 48, 48, 8, false},
       {"no match: last entry", Join({Directory(1, 2), Entry(16, 16, 0, 32, 40, 38), Entry(48, 48, 0, 32, 40, 78),
                                      InfoHeader(16, 32, 32), InfoHeader(48, 96, 32)}),
        true, 78, 40, 48, 48, 32, false},
-      // Only entries inside the data count: the third is cut off, so the
-      // second is the last one; the images are placed after the cut.
       {"entries past the data", Join({Directory(1, 3), Entry(16, 16, 0, 32, 40, 38), Entry(24, 24, 0, 32, 40, 38),
                                       Bytes{0, 0, 0, 0}}),
        false, 0, 0, 0, 0, 0, false},
-      // Nine entries announced, one present; the image bytes after it read
-      // as two more entries, but the first entry already matches.
       {"count larger than the entries present",
        Join({Directory(1, 9), Entry(32, 32, 16, 4, 40, 22), InfoHeader(32, 64, 4)}), true, 22, 40, 32, 32, 4,
        false},
-      // The height counts image and mask; odd heights truncate.
       {"odd height", Join({Directory(1, 1), Entry(16, 16, 0, 32, 40, 22), InfoHeader(16, 33, 32)}), true, 22, 40, 16,
        16, 32, false},
       {"PNG image", Join({Directory(1, 1), Entry(0, 0, 0, 32, 29, 22), PngStart(256, 128)}), true, 22, 29, 256, 128,
        0, true},
+      {"the only entry damaged", Join({Directory(1, 1), Entry(16, 16, 0, 32, 40, 22), InfoHeader(0, 32, 32)}), false,
+       0, 0, 0, 0, 0, false},
 
       {"reserved word 1", Patched(kThreeIcons, 0, 2, 1), false, 0, 0, 0, 0, 0, false},
       {"type 3", Patched(kThreeIcons, 2, 2, 3), false, 0, 0, 0, 0, 0, false},
       {"count 0", Patched(kThreeIcons, 4, 2, 0), false, 0, 0, 0, 0, 0, false},
       {"directory header only", Directory(1, 1), false, 0, 0, 0, 0, 0, false},
       {"entry one byte short", Join({Directory(1, 1), Bytes(15, 0)}), false, 0, 0, 0, 0, 0, false},
-      {"image one byte past the end", Patched(kThreeIcons, 6 + 16 + 12, 4, 135), false, 0, 0, 0, 0, 0, false},
-      {"image offset past the end", Patched(kThreeIcons, 6 + 16 + 12, 4, 175), false, 0, 0, 0, 0, 0, false},
+      {"image one byte past the end (48): passed over", Patched(kThreeIcons, 6 + 32 + 12, 4, 135), true, 94, 40, 32, 32, 4, false},
+      {"image offset past the end (48): passed over", Patched(kThreeIcons, 6 + 32 + 12, 4, 175), true, 94, 40, 32, 32, 4, false},
       // Offset + size is 0x100000018 - wraps to 24 in 32 bits.
-      {"offset plus size wraps", Patched(Patched(kThreeIcons, 6 + 16 + 12, 4, 0xFFFFFFF0), 6 + 16 + 8, 4, 0x28),
-       false, 0, 0, 0, 0, 0, false},
-      {"size 0xFFFFFFFF", Patched(kThreeIcons, 6 + 16 + 8, 4, 0xFFFFFFFF), false, 0, 0, 0, 0, 0, false},
-      // The chosen image is bad: no other entry is tried.
-      {"image shorter than an info header", Patched(kThreeIcons, 6 + 16 + 8, 4, 39), false, 0, 0, 0, 0, 0, false},
-      {"width 0", Patched(kThreeIcons, 94 + 4, 4, 0), false, 0, 0, 0, 0, 0, false},
-      {"negative height", Patched(kThreeIcons, 94 + 8, 4, 0xFFFFFFC0), false, 0, 0, 0, 0, 0, false},
-      {"height 1 halves to 0", Patched(kThreeIcons, 94 + 8, 4, 1), false, 0, 0, 0, 0, 0, false},
-      {"width past 65535", Patched(kThreeIcons, 94 + 4, 4, 65536), false, 0, 0, 0, 0, 0, false},
+      {"offset plus size wraps (48): passed over", Patched(Patched(kThreeIcons, 6 + 32 + 12, 4, 0xFFFFFFF0), 6 + 32 + 8, 4, 0x28),
+       true, 94, 40, 32, 32, 4, false},
+      {"size 0xFFFFFFFF (48): passed over", Patched(kThreeIcons, 6 + 32 + 8, 4, 0xFFFFFFFF), true, 94, 40, 32, 32, 4, false},
+      // A damaged entry is passed over: the next best is taken.
+      {"image shorter than an info header (48): passed over", Patched(kThreeIcons, 6 + 32 + 8, 4, 39), true, 94, 40, 32, 32, 4, false},
+      {"width 0 (48): passed over", Patched(kThreeIcons, 134 + 4, 4, 0), true, 94, 40, 32, 32, 4, false},
+      {"negative height (48): passed over", Patched(kThreeIcons, 134 + 8, 4, 0xFFFFFFC0), true, 94, 40, 32, 32, 4, false},
+      {"height 1 halves to 0 (48): passed over", Patched(kThreeIcons, 134 + 8, 4, 1), true, 94, 40, 32, 32, 4, false},
+      {"width past 65535 (48): passed over", Patched(kThreeIcons, 134 + 4, 4, 65536), true, 94, 40, 32, 32, 4, false},
       {"PNG without IHDR", Join({Directory(1, 1), Entry(0, 0, 0, 32, 29, 22), Patched(PngStart(16, 16), 12, 1, 'X')}),
        false, 0, 0, 0, 0, 0, false},
       {"PNG cut before its height", Join({Directory(1, 1), Entry(0, 0, 0, 32, 23, 22), PngStart(16, 16)}), false, 0,
@@ -149,7 +160,7 @@ TEST(ChooseIconImage, Table) {
     SCOPED_TRACE(c.name);
     const Bytes file = c.file;  // exact heap copy
     picture::IconImage image;
-    const bool ok = picture::ChooseIconImage(file.data(), file.size(), &image);
+    const bool ok = picture::ChooseIconImage(file.data(), file.size(), 54, 46, &image);
     ASSERT_EQ(ok, c.ok);
     if (!ok) continue;
     EXPECT_EQ(image.offset, c.offset);
@@ -180,8 +191,11 @@ TEST(ChooseIconImage, ImageMagickIcons) {
        "rose: -resize 48x48! -write mpr:rose +delete "
        "\\( mpr:rose -resize 16x16 -colors 16 \\) \\( mpr:rose -resize 32x32 -colors 16 \\) "
        "\\( mpr:rose -colors 200 \\) sizes16_32_48.ico",
-       1, 32, 32, 4, false},
-      // True-colour entries have a colour count of 0: the last is taken.
+       2, 48, 48, 8, false},
+      // A Vista-style icon: the 64 covers the box; the 256 is PNG.
+      {"auto16_32_64_256.ico", "rose: -resize 256x256! -define icon:auto-resize=16,32,64,256 auto16_32_64_256.ico", 2,
+       64, 64, 32, false},
+      // None covers the box: the largest.
       {"auto16_32_48.ico", "rose: -resize 48x48! -define icon:auto-resize=16,32,48 auto16_32_48.ico", 2, 48, 48, 32,
        false},
       // ImageMagick stores 256 x 256 entries as PNG.
@@ -195,7 +209,7 @@ TEST(ChooseIconImage, ImageMagickIcons) {
     ASSERT_TRUE(picture_test::ReadFileBytes(picture_test::WorkDir() + "/" + c.name, &file));
     ASSERT_EQ(picture::RecognizePicture(file.data(), file.size()), picture::PictureKind::kIcon);
     picture::IconImage image;
-    ASSERT_TRUE(picture::ChooseIconImage(file.data(), file.size(), &image));
+    ASSERT_TRUE(picture::ChooseIconImage(file.data(), file.size(), 54, 46, &image));
     const uint8_t* entry = &file[6 + 16 * c.entry];
     EXPECT_EQ(image.offset, picture::ReadU32Le(entry + 12));
     EXPECT_EQ(image.size, picture::ReadU32Le(entry + 8));

@@ -2,6 +2,8 @@
 // and whole icon files read back by our own icon reader and by ImageMagick.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "picture/icon_directory.h"
 #include "picture/icon_from_picture.h"
 #include "picture/icon_writer.h"
+#include "picture/png.h"
 #include "picture/recognize.h"
 #include "picture_test_support.h"
 
@@ -123,6 +126,19 @@ bool ReadEntries(const Bytes& ico, std::vector<Entry>* entries, std::string* err
     const size_t size = picture::ReadU32Le(&ico[at + 8]), offset = picture::ReadU32Le(&ico[at + 12]);
     if (offset > ico.size() || size > ico.size() - offset || size < 40) return *error = "entry outside the file", false;
     const uint8_t* bmp = &ico[offset];
+    if (size >= 26 && std::memcmp(bmp, "\x89PNG\r\n\x1A\n", 8) == 0) {
+      // The 256 entry: an 8-bit RGBA PNG (colour type 6), never a palette
+      // one, whose red and blue Wine would swap. Decoded by libpng.
+      if (side != 256) return *error = "a PNG entry below 256 pixels", false;
+      if (bmp[24] != 8 || bmp[25] != 6) return *error = "the PNG entry is not 8-bit RGBA", false;
+      picture::Picture png;
+      if (!picture::DecodePng(bmp, size, &png) || png.width != side || png.height != side ||
+          png.format != picture::PixelFormat::kBgra32) {
+        return *error = "the PNG entry does not decode to a 256 x 256 picture with alpha", false;
+      }
+      entries->push_back(Entry{side, 32, Bytes(png.pixels.begin(), png.pixels.end()), {}});
+      continue;
+    }
     Entry e{side, picture::ReadU16Le(bmp + 14), {}, {}};
     if (static_cast<int>(picture::ReadU32Le(bmp + 4)) != side || static_cast<int>(picture::ReadU32Le(bmp + 8)) != 2 * side) {
       return *error = "entry header does not match the directory", false;
@@ -229,10 +245,10 @@ TEST_P(MadeIcons, ReadBackByUsAndByImageMagick) {
   // Our reader: an icon, and the entry the preview would take is the 256 one.
   ASSERT_EQ(picture::RecognizePicture(ico.data(), ico.size()), picture::PictureKind::kIcon);
   picture::IconImage chosen;
-  ASSERT_TRUE(picture::ChooseIconImage(ico.data(), ico.size(), &chosen));
+  ASSERT_TRUE(picture::ChooseIconImage(ico.data(), ico.size(), 54, 46, &chosen));
   EXPECT_EQ(chosen.width, 256);
   EXPECT_EQ(chosen.height, 256);
-  EXPECT_EQ(chosen.bit_count, 32);
+  EXPECT_TRUE(chosen.is_png);
 
   std::vector<Entry> entries;
   ASSERT_TRUE(ReadEntries(ico, &entries, &error)) << error;

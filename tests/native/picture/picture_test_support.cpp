@@ -124,6 +124,11 @@ Bytes ToRgb(const picture::Picture& picture) {
         dst[2] = picture.palette[index * 3 + 2];
         break;
       }
+      case picture::PixelFormat::kBgra32:
+        dst[0] = picture.pixels[i * 4 + 2];
+        dst[1] = picture.pixels[i * 4 + 1];
+        dst[2] = picture.pixels[i * 4];
+        break;
       case picture::PixelFormat::kBgr24:
         dst[0] = picture.pixels[i * 3 + 2];
         dst[1] = picture.pixels[i * 3 + 1];
@@ -144,7 +149,35 @@ Bytes ToRgb(const picture::Picture& picture) {
   return rgb;
 }
 
+bool DecodeRgbaWithImageMagick(const std::string& file, int* width, int* height, Bytes* rgba, std::string* error) {
+  Bytes rgb;
+  if (!DecodeWithImageMagick(file, width, height, &rgb, error)) return false;
+  const std::string raw = file + ".reference.rgba";
+  if (!RunConvert("'" + file + "' -depth 8 -alpha on rgba:'" + raw + "'", error)) return false;
+  if (!ReadFileBytes(WorkDir() + "/" + raw, rgba) || rgba->size() != rgb.size() / 3 * 4) {
+    *error = "cannot read " + raw + " or it has the wrong size";
+    return false;
+  }
+  return true;
+}
+
+Bytes ToRgba(const picture::Picture& picture) {
+  const Bytes rgb = ToRgb(picture);
+  Bytes rgba(rgb.size() / 3 * 4);
+  for (size_t i = 0; i < rgb.size() / 3; ++i) {
+    rgba[i * 4] = rgb[i * 3];
+    rgba[i * 4 + 1] = rgb[i * 3 + 1];
+    rgba[i * 4 + 2] = rgb[i * 3 + 2];
+    rgba[i * 4 + 3] = picture.format == picture::PixelFormat::kBgra32 ? picture.pixels[i * 4 + 3] : 255;
+  }
+  return rgba;
+}
+
 std::string CompareRgb(const Bytes& expected, const Bytes& actual, int width, int tolerance) {
+  return ComparePixels(expected, actual, width, 3, tolerance);
+}
+
+std::string ComparePixels(const Bytes& expected, const Bytes& actual, int width, int channels, int tolerance) {
   if (expected.size() != actual.size()) {
     return "sizes differ: expected " + std::to_string(expected.size()) + " bytes, got " +
            std::to_string(actual.size());
@@ -155,9 +188,9 @@ std::string CompareRgb(const Bytes& expected, const Bytes& actual, int width, in
     const int difference = std::abs(int{expected[i]} - int{actual[i]});
     if (difference > largest) largest = difference;
     if (difference > tolerance && first.empty()) {
-      const size_t pixel = i / 3;
+      const size_t pixel = i / static_cast<size_t>(channels);
       first = "pixel (" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) +
-              ") channel " + std::to_string(i % 3) + ": expected " + std::to_string(expected[i]) +
+              ") channel " + std::to_string(i % static_cast<size_t>(channels)) + ": expected " + std::to_string(expected[i]) +
               ", got " + std::to_string(actual[i]);
     }
   }

@@ -33,11 +33,19 @@ bool RunConvert(const std::string& arguments, std::string* error);
 bool DecodeWithImageMagick(const std::string& file, int* width, int* height, Bytes* rgb,
                            std::string* error);
 
+// The same as red, green, blue, alpha quadruples.
+bool DecodeRgbaWithImageMagick(const std::string& file, int* width, int* height, Bytes* rgba, std::string* error);
+
+// Any picture as RGBA quadruples (alpha 255 but for kBgra32).
+Bytes ToRgba(const picture::Picture& picture);
+
 // Any picture as RGB triples, rows top-down (palette looked up, mono as 0/255).
 Bytes ToRgb(const picture::Picture& picture);
 
 // Empty when equal within tolerance, else a message naming the first pixel
 // that differs by more and the largest difference.
 std::string CompareRgb(const Bytes& expected, const Bytes& actual, int width, int tolerance);
+// The same for pixels of any number of channels.
+std::string ComparePixels(const Bytes& expected, const Bytes& actual, int width, int channels, int tolerance);
 
 }  // namespace picture_test

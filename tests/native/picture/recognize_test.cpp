@@ -40,8 +40,8 @@ TEST(RecognizePicture, SignatureTable) {
       {std::string("\x0A\5\1\x01\0\0", 6), PictureKind::kNone},
       {std::string("\x0A\2\1\x01\0\0", 6), PictureKind::kNone},
       {std::string("\x0A\3\1\x04\0\0", 6), PictureKind::kNone},
-      // PNG is not a picture the preview shows.
-      {std::string("\x89PNG\r\n", 6), PictureKind::kNone},
+      {std::string("\x89PNG\r\n", 6), PictureKind::kPng},
+      {std::string("\x89PNG\r\r", 6), PictureKind::kNone},
       {std::string("MZ\x90\0\3\0", 6), PictureKind::kNone},
       // Only the first six bytes count, and there must be six.
       {"BM", PictureKind::kNone},

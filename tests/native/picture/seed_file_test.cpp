@@ -47,7 +47,7 @@ const SeedCase kSeeds[] = {
 bool Decode(PictureKind kind, const Bytes& bytes, picture::Picture* decoded) {
   if (kind == PictureKind::kIcon || kind == PictureKind::kCursor) {
     picture::IconImage image;
-    return picture::ChooseIconImage(bytes.data(), bytes.size(), &image);
+    return picture::ChooseIconImage(bytes.data(), bytes.size(), 54, 46, &image);
   }
   return picture::DecodeStillPicture(kind, bytes.data(), bytes.size(), decoded);
 }
