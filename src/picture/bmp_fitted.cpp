@@ -103,7 +103,8 @@ bool DecodeBmpFitted(const uint8_t* data, size_t size, const WantedSize& wanted,
   const int width = static_cast<int>(layout.width), height = static_cast<int>(layout.height);
   const PictureSize to = ShrunkSize(wanted, width, height);
   const uint64_t pixels = uint64_t(layout.width) * uint64_t(layout.height);
-  const bool whole = to == PictureSize{width, height} || (wanted.fit == WantedSize::Fit::kInBox && pixels <= kDrawnWhole);
+  const bool whole =
+      to == PictureSize{width, height} || (wanted.fit == WantedSize::Fit::kInBox && pixels <= kDrawnWhole);
   if (whole || !ScalesRowByRow(layout)) {
     if (!DecodeBmp(data, size, &out->picture)) return false;
     if (!whole && !ShrinkWhole(&out->picture, to)) return false;

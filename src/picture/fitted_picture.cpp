@@ -74,7 +74,9 @@ namespace {
 
 bool Decode(PictureKind kind, const uint8_t* data, size_t size, const WantedSize& wanted, FittedPicture* out) {
   if (kind == PictureKind::kJpeg) return DecodeJpegFitted(data, size, wanted, out);
-  if (kind == PictureKind::kPcx8 || kind == PictureKind::kPcxMono) return DecodePcxFitted(kind, data, size, wanted, out);
+  if (kind == PictureKind::kPcx8 || kind == PictureKind::kPcxMono) {
+    return DecodePcxFitted(kind, data, size, wanted, out);
+  }
   if (kind == PictureKind::kBmp) return DecodeBmpFitted(data, size, wanted, out);
   if (!DecodeStillPicture(kind, data, size, &out->picture)) return false;
   out->width = out->picture.width;
