@@ -27,7 +27,7 @@ struct Sample {
   picture::Picture decoded;
 };
 
-Sample g_samples[] = {{"big.jpg", {}, {}}, {"big.bmp", {}, {}}};
+Sample g_samples[] = {{"big.jpg", {}, {}}, {"big.bmp", {}, {}}, {"big.png", {}, {}}};
 
 int64_t Pixels(const Sample& s) { return int64_t{s.decoded.width} * s.decoded.height; }
 

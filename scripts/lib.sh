@@ -7,7 +7,7 @@ TARNOVA_BUILD=${TARNOVA_BUILD:-$TARNOVA_ROOT/build}
 # Debian packages the build and the tests use.
 TARNOVA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libgif-dev libstb-dev gnuplot-nox linux-perf
+  googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libstb-dev gnuplot-nox linux-perf
   # PCX readers measured beside ours in the benchmark only.
   libfreeimage-dev libsdl2-image-dev
   # The thumbnailer measured beside our shrink on load, in the benchmark only.

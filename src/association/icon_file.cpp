@@ -9,6 +9,7 @@
 #include "association/file_handle.h"
 #include "association/icon_file_name.h"
 #include "association/picture_file.h"
+#include "association/program_icon_value.h"
 #include "picture/icon_from_picture.h"
 #include "text/ansi_text.h"
 
@@ -87,9 +88,11 @@ bool IconForType(const std::string& ext, const std::string& iconPath, IconScope 
   std::vector<uint8_t> ico;
   {
     std::vector<uint8_t> bytes;
-    if (!ReadPictureFile(iconPath, &bytes) ||
-        picture::MakeIconFromPicture(bytes.data(), bytes.size(), &ico) != picture::IconMaking::kMade) {
-      *defaultIcon = iconPath;
+    const picture::IconMaking made = ReadPictureFile(iconPath, &bytes)
+                                         ? picture::MakeIconFromPicture(bytes.data(), bytes.size(), &ico)
+                                         : picture::IconMaking::kNoPicture;
+    if (made != picture::IconMaking::kMade) {
+      *defaultIcon = made == picture::IconMaking::kProgramIcon ? ProgramIconValue(iconPath) : iconPath;
       return true;
     }
   }

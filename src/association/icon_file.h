@@ -23,6 +23,8 @@ bool IconFolder(IconScope scope, std::string* folder);
 //   made from it, written in the scope's folder (created when missing) under
 //   a temporary name and then moved over the extension's file, so that no
 //   half-written icon is ever in use;
+// - a program or library with an icon group: "iconPath,0" (the shell reads
+//   the icon from it; no file is made);
 // - an icon or cursor file, a file that holds no picture we can show, or one
 //   that cannot be read: iconPath itself, as before.
 // False, *defaultIcon untouched, when a made icon could not be written (the

@@ -7,6 +7,7 @@
 #include "picture/bgra_picture.h"
 #include "picture/fitted_picture.h"
 #include "picture/icon_writer.h"
+#include "picture/program_icon.h"
 #include "picture/recognize.h"
 
 namespace picture {
@@ -52,6 +53,8 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kIcon:
     case PictureKind::kCursor:
       return IconMaking::kAlreadyIcon;
+    case PictureKind::kProgram:
+      return IconFileFromProgram(data, size, ico) ? IconMaking::kProgramIcon : IconMaking::kNoPicture;
     case PictureKind::kGif: {
       BgraPicture canvas;
       if (!ComposeFirstGifImage(data, size, &canvas)) return IconMaking::kNoPicture;
@@ -86,7 +89,7 @@ IconMaking MakeIconFromPicture(const uint8_t* data, size_t size, std::vector<uin
   } catch (const std::bad_alloc&) {
     result = IconMaking::kNoPicture;
   }
-  if (result != IconMaking::kMade) ico->clear();
+  if (result != IconMaking::kMade) ico->clear();  // a program's icons are named, not copied
   return result;
 }
 

@@ -11,6 +11,7 @@ namespace picture {
 enum class IconMaking {
   kMade,          // ico holds an icon file made from the picture
   kAlreadyIcon,   // an icon or cursor file: the shell shows it as it is
+  kProgramIcon,   // a program or library with an icon group: the shell reads "file,0" itself
   kNoPicture,     // nothing the preview could show: no icon is made
 };
 

@@ -21,6 +21,7 @@ PictureKind RecognizePicture(const uint8_t* data, size_t size) {
   if (b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1) return PictureKind::kPcxMono;
   // The first six of the PNG signature's eight bytes; libpng checks the rest.
   if (std::memcmp(b, "\x89PNG\r\n", 6) == 0) return PictureKind::kPng;
+  if (b[0] == 'M' && b[1] == 'Z') return PictureKind::kProgram;
   return PictureKind::kNone;
 }
 

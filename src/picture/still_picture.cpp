@@ -23,6 +23,7 @@ bool DecodeStillPicture(PictureKind kind, const uint8_t* data, size_t size, Pict
     case PictureKind::kIcon:
     case PictureKind::kCursor:
     case PictureKind::kGif:
+    case PictureKind::kProgram:
       break;
   }
   ClearPicture(out);

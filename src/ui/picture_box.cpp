@@ -6,6 +6,7 @@
 #include "picture/fitted_picture.h"
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
+#include "picture/program_icon.h"
 #include "ui/child_control.h"
 #include "ui/gdi_handles.h"
 #include "ui/window_class.h"
@@ -73,6 +74,7 @@ void DiscardPicture(PictureBox& box) {
       break;
     case PictureKind::kIcon:
     case PictureKind::kCursor:
+    case PictureKind::kProgram:
       box.icon.Reset();
       break;
     default:
@@ -86,11 +88,21 @@ void DiscardPicture(PictureBox& box) {
 }
 
 // Icons and cursors: the chosen image of the file as an icon of its size.
+// A program's or library's first icon group is read as an icon file; the
+// program is data here, never loaded.
 void LoadIconPicture(PictureBox& box, PictureKind kind) {
+  std::vector<uint8_t> fromProgram;
+  const uint8_t* data = box.bytes.data();
+  size_t size = box.bytes.size();
+  if (kind == PictureKind::kProgram) {
+    if (!picture::IconFileFromProgram(data, size, &fromProgram)) return;
+    data = fromProgram.data();
+    size = fromProgram.size();
+  }
   RECT client{};
   GetClientRect(box.window, &client);
   picture::IconImage image;
-  if (!picture::ChooseIconImage(box.bytes.data(), box.bytes.size(), client.right, client.bottom, &image)) return;
+  if (!picture::ChooseIconImage(data, size, client.right, client.bottom, &image)) return;
   HICON icon = CreateIconFromImage(image);
   if (!icon) return;
   box.icon.Reset(icon);
@@ -130,6 +142,7 @@ void LoadPicture(PictureBox& box) {
       return;
     case PictureKind::kIcon:
     case PictureKind::kCursor:
+    case PictureKind::kProgram:
       LoadIconPicture(box, kind);
       return;
     case PictureKind::kGif:
@@ -225,6 +238,7 @@ void PaintContent(PictureBox& box, HDC dc) {
       return;
     case PictureKind::kIcon:
     case PictureKind::kCursor:
+    case PictureKind::kProgram:
       DrawIconPicture(box, dc);
       return;
     case PictureKind::kBmp:

@@ -30,7 +30,7 @@ struct PictureBox {
   picture::PictureKind kind = picture::PictureKind::kNone;
   int width = 0;   // the picture's own size in pixels, which the placement takes
   int height = 0;
-  IconHandle icon;          // kIcon, kCursor
+  IconHandle icon;          // kIcon, kCursor, kProgram
   PictureBitmap pixels;     // kBmp, kJpeg, kPcx8, kPcxMono; shrunk to the placed size when larger
   // What the fit placement draws of pixels, made by the first paint after
   // the picture changed: later paints copy it as it is, whatever the

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The icon the user picked is the icon the shell shows. For a picture of
-# each kind the preview shows (BMP, JPEG, GIF, PCX written by ImageMagick,
-# and ICO and CUR), the real program is driven as a user would: the
-# extension typed, the picture chosen through "加载图标" in the open-file
-# dialog, "添加关联" clicked. An independent client (shell_icon_probe) then
+# each kind the preview shows (BMP, JPEG, PNG, GIF, PCX written by
+# ImageMagick, a 32-bit BMP with bit masks and alpha, ICO and CUR, a
+# Vista-style ICO whose 256 image is PNG, and a program built here with an
+# icon group), the real program is driven as a user would: the extension
+# typed, the picture chosen through "加载图标" in the open-file dialog (the
+# preview's centre read from the screen), "添加关联" clicked. An independent client (shell_icon_probe) then
 # asks the shell for a document's large icon, as Explorer does, and reads
 # the colours it draws at the centre and near the corner. After "解除关联"
 # the picture's colour is gone again and no icon file of ours is left.
@@ -27,15 +29,24 @@ mkdir -p "$dir"
 printf 'MZ' >"$dir/view.exe"
 made_root=$WINEPREFIX/drive_c/ProgramData/TarnovaV1.0
 
-# kind, picture file, colour at the centre, colour near the corner (- for
-# any).
+# kind, picture file, colour at the shell icon's centre, colour near its
+# corner (- for any), colour at the preview's centre. The Vista-style icon's
+# 256 image, which the preview takes (the only one that covers its box), is
+# of another colour than its small ones, which the shell's large icon takes;
+# its red equals its blue, since Wine swaps those in indexed PNG images
+# (ImageMagick writes a one-colour 256 image as one; Windows shows it
+# right). The program's icon group is made the same way.
 kinds=(
-  "bmp pic.bmp C81E1E -"
-  "jpeg pic.jpg 1EC81E -"
-  "gif pic.gif 1E1EC8 808080"
-  "pcx pic.pcx C8C81E -"
-  "ico pic.ico C81EC8 -"
-  "cur pic.cur 1EC8C8 -"
+  "bmp pic.bmp C81E1E - C81E1E"
+  "jpeg pic.jpg 1EC81E - 1EC81E"
+  "gif pic.gif 1E1EC8 808080 1E1EC8"
+  "pcx pic.pcx C8C81E - C8C81E"
+  "ico pic.ico C81EC8 - C81EC8"
+  "cur pic.cur 1EC8C8 - 1EC8C8"
+  "png pic.png 2080C0 - 2080C0"
+  "bmp32 pic32.bmp 8040C0 - 8040C0"
+  "vico vista.ico 20C080 - A040A0"
+  "exe pic.exe C01020 - A040A0"
 )
 
 # Writes the kind's picture with ImageMagick. The GIF's square sits on
@@ -48,7 +59,34 @@ make_picture() {  # kind
     pcx) convert -size 40x30 xc:white -fill '#C8C81E' -draw 'rectangle 4,4 35,25' -type Palette pic.pcx ;;
     ico) convert -size 32x32 'xc:#C81EC8' pic.ico ;;
     cur) convert -size 32x32 'xc:#1EC8C8' CUR:pic.cur ;;
+    # RGBA, with a transparent frame around the colour.
+    png) convert -size 40x30 xc:none -fill '#2080C0' -draw 'rectangle 4,4 35,25' PNG32:pic.png ;;
+    # ImageMagick writes a picture with alpha as a V5 BMP with BITFIELDS.
+    bmp32) convert -size 40x30 'xc:#8040C0' -alpha set BMP:pic32.bmp ;;
+    vico)
+      convert \( -size 16x16 'xc:#20C080' \) \( -size 32x32 'xc:#20C080' \) \( -size 48x48 'xc:#20C080' \) \
+        \( -size 256x256 'xc:#A040A0' \) vista.ico ;;
+    # A program with no code, its icon group made by the resource compiler.
+    exe)
+      convert \( -size 16x16 'xc:#C01020' \) \( -size 32x32 'xc:#C01020' \) \( -size 48x48 'xc:#C01020' \) \
+        \( -size 256x256 'xc:#A040A0' \) exe.ico &&
+        printf '1 ICON "exe.ico"\n' >exe.rc && x86_64-w64-mingw32-windres exe.rc -O coff -o exe.o &&
+        printf 'void start(void){}\n' >exe.c &&
+        x86_64-w64-mingw32-gcc -Os -s -nostdlib -e start -mwindows -o pic.exe exe.c exe.o ;;
   esac
+}
+
+# The colour at the preview box's centre, read from the screen, once it is
+# near the expected one or after a generous wait.
+preview_centre() {  # expected
+  local colour= _
+  for _ in $(seq 60); do
+    colour=$(import -window root -crop "1x1+$box_x+$box_y" -depth 8 txt:- 2>/dev/null |
+      sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1)
+    [ -n "$colour" ] && near "$colour" "$1" && break
+    sleep 0.1
+  done
+  echo "${colour:-none}"
 }
 
 # True when two RRGGBB colours differ by at most 16 in every channel (JPEG
@@ -93,13 +131,17 @@ done
 mapfile -t before < <(shell_icons)
 
 start_program "$exe" || finish icon-in-shell
+read -r box_x box_y < <(probe point 120)
 choose_in_dialog 160 "$win_dir\\view.exe"
 
 for entry in "${kinds[@]}"; do
-  read -r kind file _ <<<"$entry"
+  read -r kind file _ _ preview <<<"$entry"
   ext=${ext_of[$kind]}
   set_text 200 "$ext"
   choose_in_dialog 170 "$win_dir\\$file"
+  shown=$(preview_centre "$preview")
+  echo "$kind: preview centre $shown"
+  near "$shown" "$preview" || fail "$kind: the preview shows $shown at its centre, not $preview"
   click_control 100
   answer_box "文件关联成功，请注销系统，查看"
 done
@@ -107,7 +149,7 @@ done
 mapfile -t added < <(shell_icons)
 i=0
 for entry in "${kinds[@]}"; do
-  read -r kind file centre corner <<<"$entry"
+  read -r kind file centre corner _ <<<"$entry"
   ext=${ext_of[$kind]}
   read -r shown_centre shown_corner <<<"${added[i]}"
   icon=$(reg_default "HKCR\\${ext}file\\DefaultIcon")
@@ -116,7 +158,8 @@ for entry in "${kinds[@]}"; do
   [ "$corner" = - ] || near "$shown_corner" "$corner" || fail "$kind: the icon's transparent corner shows $shown_corner"
   near "${before[i]%% *}" "$centre" && fail "$kind: the picture's colour was there before Add"
   case $kind in
-    ico | cur) [ "$icon" = "$win_dir\\$file" ] || fail "$kind: DefaultIcon is [$icon], not the file itself" ;;
+    ico | cur | vico) [ "$icon" = "$win_dir\\$file" ] || fail "$kind: DefaultIcon is [$icon], not the file itself" ;;
+    exe) [ "$icon" = "$win_dir\\$file,0" ] || fail "$kind: DefaultIcon is [$icon], not the program's first icon" ;;
     *)
       [ "$icon" = "C:\\ProgramData\\TarnovaV1.0\\icons\\ext-$ext.ico" ] || fail "$kind: DefaultIcon is [$icon]"
       size=$(stat -c %s "$made_root/icons/ext-$ext.ico" 2>/dev/null) || fail "$kind: no icon file was made"

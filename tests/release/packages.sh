@@ -22,6 +22,8 @@ licenses/GPL-3.txt
 licenses/gcc-runtime.txt
 licenses/libjpeg-turbo/LICENSE.md
 licenses/libjpeg-turbo/README.ijg
+licenses/libpng/LICENSE
+licenses/zlib/LICENSE
 licenses/mingw-w64-runtime.txt
 tarnova.exe'
 

@@ -56,7 +56,8 @@ class LoadIconFileTest : public ::testing::Test {
     CreateDirectoryA(folder_.c_str(), nullptr);
     icon_ = Copy("ico_16x16.ico", "t.ico");
     bmp_ = Copy("bmp24_13x9.bmp", "p.bmp");
-    png_ = Copy("not_a_picture.png", "n.png");
+    png_ = folder_ + "\\n.tif";  // a kind the preview does not show
+    std::ofstream(png_, std::ios::binary | std::ios::trunc) << std::string("II*\0\x08\0\0\0", 8);
     empty_ = folder_ + "\\empty.ico";
     std::ofstream(empty_, std::ios::binary | std::ios::trunc);
     program_ = folder_ + "\\viewer.exe";

@@ -71,9 +71,6 @@ const KindCase kKinds[] = {
     {"pcx8_15x11.pcx", "pcx8_15x11.rgba", 15, 11, 19, 17, 0},
     // Set bits white, clear bits black.
     {"pcxmono_17x7.pcx", "pcxmono_17x7.rgba", 17, 7, 18, 19, 0},
-    // Entries 16 x 16 with 16 colours, 32 x 32 with 16 colours, 48 x 48 with
-    // 256: the 32 x 32 one is shown.
-    {"entries_16_32_48.ico", "entries_16_32_48.rgba", 32, 32, 11, 7, 0},
 };
 
 TEST_F(PictureBoxTest, EveryKindIsShownCentredAtItsNaturalSize) {
@@ -144,9 +141,12 @@ const FitCase kFits[] = {
     {"fit_300x12.bmp", {0, 22, 54, 22 + 2}, Black, "black"},
     {"fit_1x1.bmp", {26, 22, 27, 23}, Black, "black"},
     {"fit_640x480.jpg", {0, 3, 54, 3 + 40}, JpegBlue, "#204080"},
-    // Icon entries all with colour count 0 (32 x 32, then 48 x 48): the last
-    // one, shrunk like any picture.
+    // No entry covers the 54 x 46 box (32 x 32, then 48 x 48): the largest,
+    // shrunk like any picture.
     {"entries_256_32_48.ico", {4, 0, 4 + 46, 46}, Blue, "blue"},
+    // The same with a 16 x 16 entry first and 16-colour ones: size decides,
+    // not the colour count.
+    {"entries_16_32_48.ico", {4, 0, 4 + 46, 46}, Blue, "blue"},
 };
 
 TEST_F(PictureBoxTest, LargerPicturesAreShrunkToFit) {
@@ -283,12 +283,14 @@ TEST_F(PictureBoxTest, BrokenOrUnknownBytesClearTheBox) {
   ASSERT_FALSE(ico.empty());
   char program[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, program, MAX_PATH);
+  const Bytes self = ReadBytes(program);
+  ASSERT_GE(self.size(), 64u);
   struct Case {
     const char* name;
     Bytes bytes;
   } cases[] = {
-      {"PNG", Fixture("not_a_picture.png")},
-      {"this test program", ReadBytes(program)},
+      {"TIFF", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0}},
+      {"a program's first bytes, no icons", Bytes(self.begin(), self.begin() + 64)},
       {"no bytes", {}},
       {"five bytes of a BMP", Bytes(bmp.begin(), bmp.begin() + 5)},
       {"BMP cut inside its rows", Bytes(bmp.begin(), bmp.begin() + 200)},

@@ -1,5 +1,6 @@
 // Whatever the bytes: a picture our decoders accept gives an icon file that
-// our own icon reader accepts, with the five entries of their sizes; icons
+// our own icon reader accepts, with the five entries of their sizes (the
+// largest as PNG); icons
 // and cursors stay as they are; anything else gives no icon.
 #include <cstdint>
 #include <cstdlib>
@@ -21,14 +22,19 @@ void CheckIcon(const std::vector<uint8_t>& ico) {
   Require(picture::RecognizePicture(ico.data(), ico.size()) == picture::PictureKind::kIcon);
   picture::IconImage image;
   Require(picture::ChooseIconImage(ico.data(), ico.size(), 54, 46, &image));
-  Require(image.width == 256 && image.height == 256 && image.bit_count == 32 && !image.is_png);
+  // The 256 entry, a PNG, is the one that covers the preview's box.
+  Require(image.width == 256 && image.height == 256 && image.is_png);
   Require(picture::ReadU16Le(&ico[4]) == picture::kIconSizeCount);
   for (int i = 0; i < picture::kIconSizeCount; ++i) {
     const uint8_t* entry = &ico[6 + 16 * static_cast<size_t>(i)];
     const uint32_t size = picture::ReadU32Le(entry + 8), offset = picture::ReadU32Le(entry + 12);
     Require(offset <= ico.size() && size <= ico.size() - offset);
     Require((entry[0] == 0 ? 256 : entry[0]) == picture::kIconSizes[i]);
-    Require(static_cast<int>(picture::ReadU32Le(&ico[offset + 4])) == picture::kIconSizes[i]);
+    // A BMP entry's info header, or the 256 entry's PNG header, gives its width.
+    const bool png = picture::kIconSizes[i] == 256;
+    Require(size >= 24);
+    const uint32_t width = png ? picture::ReadU32Be(&ico[offset + 16]) : picture::ReadU32Le(&ico[offset + 4]);
+    Require(static_cast<int>(width) == picture::kIconSizes[i]);
   }
 }
 
@@ -46,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(ico.empty());
       break;
     }
+    case picture::IconMaking::kProgramIcon:
+      Require(picture::RecognizePicture(data, size) == picture::PictureKind::kProgram);
+      Require(ico.empty());
+      break;
     case picture::IconMaking::kNoPicture:
       Require(ico.empty());
       break;

@@ -43,6 +43,13 @@ $im rose: -resize 6x4\! -alpha set -channel A -fx 'i<2?0:1' +channel -colors 9 P
 $im rose: -resize 7x5\! -interlace PNG -depth 16 PNG48:png_interlaced16_7x5.png
 $im rose: -resize 5x3\! -colorspace Gray -define png:color-type=0 png_grey_5x3.png
 
+# A program with no code and one icon group (16, 32, 48 and a 256 PNG).
+$im -size 64x64 xc:'#C01020' -define icon:auto-resize=16,32,48,256 "$tmp/red.ico"
+printf '1 ICON "%s"\n' "$tmp/red.ico" > "$tmp/icon.rc"
+x86_64-w64-mingw32-windres "$tmp/icon.rc" -O coff -o "$tmp/icon.o"
+printf 'void start(void){}\n' > "$tmp/s.c"
+x86_64-w64-mingw32-gcc -Os -s -nostdlib -e start -mwindows -o program_red_icon.exe "$tmp/s.c" "$tmp/icon.o"
+
 $im rose: -resize 8x5\! -quality 80 jpeg_8x5.jpg
 $im rose: -resize 9x7\! -colorspace Gray jpeg_grey_9x7.jpg
 $im rose: -resize 9x7\! -interlace JPEG jpeg_progressive_9x7.jpg

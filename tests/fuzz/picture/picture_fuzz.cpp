@@ -2,9 +2,11 @@
 // picture that comes out must be consistent with itself.
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
+#include "picture/program_icon.h"
 #include "picture/recognize.h"
 #include "picture/still_picture.h"
 
@@ -40,6 +42,20 @@ void CheckPlacement(int width, int height) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const picture::PictureKind kind = picture::RecognizePicture(data, size);
+  if (kind == picture::PictureKind::kProgram) {
+    // A program's first icon group, read as data, must make an icon file
+    // that the icon path takes in turn.
+    std::vector<uint8_t> ico;
+    if (picture::IconFileFromProgram(data, size, &ico)) {
+      Require(ico.size() <= picture::kMaxProgramIconBytes);
+      Require(picture::RecognizePicture(ico.data(), ico.size()) == picture::PictureKind::kIcon);
+      picture::IconImage image;
+      if (picture::ChooseIconImage(ico.data(), ico.size(), 54, 46, &image)) CheckPlacement(image.width, image.height);
+    } else {
+      Require(ico.empty());
+    }
+    return 0;
+  }
   if (kind == picture::PictureKind::kIcon || kind == picture::PictureKind::kCursor) {
     picture::IconImage image;
     if (picture::ChooseIconImage(data, size, 54, 46, &image)) {

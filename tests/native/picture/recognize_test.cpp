@@ -42,7 +42,7 @@ TEST(RecognizePicture, SignatureTable) {
       {std::string("\x0A\3\1\x04\0\0", 6), PictureKind::kNone},
       {std::string("\x89PNG\r\n", 6), PictureKind::kPng},
       {std::string("\x89PNG\r\r", 6), PictureKind::kNone},
-      {std::string("MZ\x90\0\3\0", 6), PictureKind::kNone},
+      {std::string("MZ\x90\0\3\0", 6), PictureKind::kProgram},
       // Only the first six bytes count, and there must be six.
       {"BM", PictureKind::kNone},
       {"GIF89", PictureKind::kNone},

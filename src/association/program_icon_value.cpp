@@ -1,0 +1,3 @@
+#include "association/program_icon_value.h"
+
+std::string ProgramIconValue(const std::string& path) { return path + ",0"; }
