@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -117,8 +118,9 @@ Window OpenMainWindow() {
   return w;
 }
 
-void Show(const Window& w, const ByteSet& bytes) {
-  SetPicture(w.box, bytes.data(), bytes.size());
+// The bytes handed over, as the program's Load icon action does.
+void Show(const Window& w, ByteSet bytes) {
+  SetPicture(w.box, std::move(bytes));
   UpdateWindow(w.box);
   GdiFlush();
 }
@@ -189,13 +191,13 @@ int Load(const char* file, bool bare) {
   const Window w = OpenMainWindow();
   if (!w.box) return 1;
   const double start = Now();
-  const ByteSet bytes = ReadWholeFile(file);
+  ByteSet bytes = ReadWholeFile(file);
   if (bare) {
     BareJpeg j;
     std::vector<uint8_t> rows;
     if (!DecodeBare(&j, bytes, &rows)) return 1;
   } else {
-    Show(w, bytes);
+    Show(w, std::move(bytes));
   }
   const double took = Now() - start;
   std::printf("%s_ms %.2f\n", bare ? "bare" : "load", took);

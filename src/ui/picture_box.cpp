@@ -310,16 +310,21 @@ void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height, int str
   StretchBlt(dc, at.x, at.y, at.width, at.height, source, 0, 0, width, height, SRCCOPY);
 }
 
-void SetPicture(HWND window, const uint8_t* data, size_t size) {
+void SetPicture(HWND window, std::vector<uint8_t>&& bytes) {
   PictureBox* box = PictureBoxOf(window);
   if (!box) return;
   // A running GIF stops before anything of the old picture goes.
   DiscardPicture(*box);
-  std::vector<uint8_t> copy;
-  if (data && size) copy.assign(data, data + size);
-  box->bytes.swap(copy);
+  std::vector<uint8_t>().swap(box->bytes);
+  box->bytes = std::move(bytes);
   if (!box->bytes.empty()) LoadPicture(*box);
   InvalidateRect(window, nullptr, FALSE);
+}
+
+void SetPicture(HWND window, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> copy;
+  if (data && size) copy.assign(data, data + size);
+  SetPicture(window, std::move(copy));
 }
 
 bool RegisterPictureBoxClass(HINSTANCE instance) { return RegisterOwnWindowClass(instance, kPictureBoxClass, PictureBoxProc); }
