@@ -4,6 +4,10 @@
 # pulls in costs a good part of the start-up, while the program calls it
 # only when an association is written.
 #
+# 64-bit only: a 32-bit program linked with such a library (stdcall names
+# imported plainly, dlltool -k) jumped to address 0 at its first call under
+# Wine, so the 32-bit build links shell32 as before.
+#
 # tarnova_delay_import(TARGET DLL) makes, at configure time, a delay-load
 # import library with every function of MinGW-w64's own import library
 # lib<DLL>.a (so any call the sources add later still links) and links it,
@@ -16,15 +20,11 @@ function(tarnova_delay_import target dll)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot list ${import_lib}")
   endif()
-  # 64-bit: __imp_Name; 32-bit: __imp__Name@bytes (stdcall, imported
-  # by its plain name: dlltool -k).
+  # __imp_Name for each function.
   string(REGEX MATCHALL " I __imp_[^\r\n]+" entries "${symbols}")
   set(def "LIBRARY ${dll}.dll\nEXPORTS\n")
   foreach(entry IN LISTS entries)
     string(REGEX REPLACE "^ I __imp_" "" name "${entry}")
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-      string(REGEX REPLACE "^_" "" name "${name}")
-    endif()
     string(APPEND def "${name}\n")
   endforeach()
   file(WRITE ${out}/${dll}.def "${def}")
