@@ -69,6 +69,7 @@ make bmp8.bmp BMP3 photo.png -colors 256 -type Palette -compress None
 make pcx8.pcx PCX photo.png -colors 256 -type Palette
 make photo.jpg JPEG photo.png -quality 90
 make big.jpg JPEG big.png -quality 90
+make big_progressive.jpg JPEG big.png -quality 90 -interlace JPEG
 # The same 24 megapixels as a BMP: the fastest decode an icon is made after.
 make big.bmp BMP3 big.png -type TrueColor
 # A picture that fits the preview box in its natural size.

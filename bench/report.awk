@@ -134,16 +134,57 @@ END {
   }
   print ""
 
+  print "## Big pictures made small: ours against libvips and libjpeg-turbo's scaled decode"
+  print ""
+  print "The file's bytes to the preview box's picture (fitted into 54 × 46), and to the icon file (16 to 256 pixels), " \
+        "against libvips's `vips_thumbnail_buffer` to the same size (one thread, its cache off, the result written to " \
+        "memory) and against libjpeg-turbo decoding the same file whole and at 1/8 scale, its floor for this job. " \
+        "CPU time of the whole process, fresh memory for every picture. Goals: the box's picture at least 1.2× faster " \
+        "than libvips and within 15 % of the bare 1/8 decode; the icon file at least 1.2× faster than libvips's 256-pixel thumbnail, " \
+        "for the baseline photo big.jpg; the progressive JPEG and the BMP are shown beside it."
+  print ""
+  print "| file | ours: box ms | libvips box ms | vs libvips | libjpeg 1/8 ms | vs 1/8 | ours: icon ms | libvips 256 ms | vs libvips | libjpeg whole ms | goals |"
+  print "|---|---|---|---|---|---|---|---|---|---|---|"
+  split("big.jpg big_progressive.jpg bmp24.bmp", thumbs, " ")
+  for (i = 1; i <= 3; i++) {
+    f = thumbs[i]; t = "peer/thumb/"; e = "/" f "/process_time"
+    ob = t "ours_box" e; vb = t "vips_box" e; oi = t "ours_icon" e; vi = t "vips_icon" e
+    l8 = t "libjpeg_eighth" e; lf = t "libjpeg_full" e
+    ok = has(ob) && has(vb) && best[vb] / best[ob] >= 1.2 && has(oi) && has(vi) && best[vi] / best[oi] >= 1.2
+    if (has(l8)) ok = ok && has(ob) && best[ob] / best[l8] <= 1.15
+    print "| " f " | " ms(ob) " | " ms(vb) " | " speedup(ob, vb) " | " ms(l8) " | " overhead(ob, l8) " | " \
+          ms(oi) " | " ms(vi) " | " speedup(oi, vi) " | " ms(lf) " | " (f == "big.jpg" ? verdict(ok) : "–") " |"
+  }
+  print ""
+  print "Peak memory of a process that makes one such picture from the file and ends (MB; the kernel's maximum " \
+        "resident set of the finished child, read by GNU time: the program's own start-up and the file's bytes included):"
+  print ""
+  print "| file | ours: box | libvips box | ours: icon | libvips 256 | libjpeg whole | libjpeg 1/8 |"
+  print "|---|---|---|---|---|---|---|"
+  split("big.jpg big_progressive.jpg", peaks, " ")
+  for (i = 1; i <= 2; i++) {
+    line = "| " peaks[i] " |"
+    n = split("ours_box vips_box ours_icon vips_icon libjpeg_full libjpeg_eighth", ways, " ")
+    for (w = 1; w <= n; w++) {
+      k = "native/peak." ways[w] "." peaks[i]
+      line = line " " (has(k) ? best[k] : "–") " |"
+    }
+    print line
+  }
+  print ""
+
   print "## The preview under Wine, against baselines run the same way"
   print ""
   print "| what | ours | baseline | ratio | goal |" (before ? " before | before ratio |" : "")
   print "|---|---|---|---|---|" (before ? "---|---|" : "")
   wine("Start-up to the main window shown (ms); baseline: a minimal program showing one window", \
-       "start.startup_ms", "baseline/start.startup_ms", 1.5, "≤ 1.5×")
+       "start.startup_ms", "baseline/start.startup_ms", 1.2, "≤ 1.2×")
   wine("big.jpg (6000 × 4000, 24 megapixels) read, decoded and painted in the box (ms); baseline: the same read and a bare libjpeg decode", \
        "jpeg.load_ms", "baseline/jpeg.bare_ms", 0, "")
   wine("Peak memory of that (MB); baseline: the bare decode's process", \
        "jpeg.load_peak_mb", "baseline/jpeg.bare_peak_mb", 0, "")
+  wine("Peak working set of the main window showing big.jpg, read from outside by another process (MB); baseline: the same window idle", \
+       "window.peak_mb", "baseline/window.peak_mb", 0, "")
   wine("One repaint of the box holding that JPEG (ms, best); baseline: the box holding a 54 × 46 BMP", \
        "repaint_big.repaint_best_ms", "baseline/repaint_small.repaint_best_ms", 0, "")
   wine("The same repaint, median of the repaints (ms)", \
@@ -155,7 +196,10 @@ END {
   print ""
   r = "ours/repaint_big.repaint_best_ms"; g = "ours/gif.cpu_ms_per_s"; gb = "baseline/gif.cpu_ms_per_s"
   go = "ours/gif.outside_cpu_ms_per_s"; gob = "baseline/gif.outside_cpu_ms_per_s"
-  print "Goals: repaint under 2 ms: " (has(r) ? verdict(best[r] < 2) : "–") \
+  pw = "ours/window.peak_mb"; pwb = "baseline/window.peak_mb"
+  print "Goals: the window showing big.jpg at most 10 MB above the idle window: " \
+        (has(pw) && has(pwb) ? sprintf("%+.1f MB ", best[pw] - best[pwb]) verdict(best[pw] - best[pwb] <= 10) : "–") \
+        "; repaint under 2 ms: " (has(r) ? verdict(best[r] < 2) : "–") \
         "; GIF at most 2 ms/s above the idle window, own times: " \
         (has(g) && has(gb) ? sprintf("%+.1f ms/s ", best[g] - best[gb]) verdict(best[g] - best[gb] <= 2) : "–") \
         "; read from outside: " \

@@ -10,6 +10,9 @@ TARNOVA_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libstb-dev gnuplot-nox linux-perf
   # PCX readers measured beside ours in the benchmark only.
   libfreeimage-dev libsdl2-image-dev
+  # The thumbnailer measured beside our shrink on load, in the benchmark only,
+  # and GNU time, which reads each way's peak memory from outside.
+  libvips-dev time
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
   wine wine64 xvfb xauth xdotool x11-utils libx11-dev imagemagick fonts-wqy-microhei
   # The sources of the zh_CN.UTF-8 locale, generated into the build for the

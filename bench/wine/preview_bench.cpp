@@ -15,6 +15,13 @@
 //                           file into one buffer.
 //   repaint FILE COUNT      FILE shown in the box, then COUNT repaints of the
 //                           box, each timed: the best and the median.
+//   peak FILE               the peak working set of a process that shows
+//                           FILE in the real main window (- for none: the
+//                           window idle), read from outside: this process
+//                           starts `show FILE` and asks the system for the
+//                           other process's peak once its box is painted.
+//   show FILE               (started by peak) FILE read, shown and painted,
+//                           then the window stays until peak ends it.
 //   play FILE SECONDS       FILE (an animated GIF) shown and played while the
 //                           message loop runs: the process's CPU time per
 //                           second over SECONDS after one second of warm-up.
@@ -28,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -110,8 +118,9 @@ Window OpenMainWindow() {
   return w;
 }
 
-void Show(const Window& w, const ByteSet& bytes) {
-  SetPicture(w.box, bytes.data(), bytes.size());
+// The bytes handed over, as the program's Load icon action does.
+void Show(const Window& w, ByteSet bytes) {
+  SetPicture(w.box, std::move(bytes));
   UpdateWindow(w.box);
   GdiFlush();
 }
@@ -182,13 +191,13 @@ int Load(const char* file, bool bare) {
   const Window w = OpenMainWindow();
   if (!w.box) return 1;
   const double start = Now();
-  const ByteSet bytes = ReadWholeFile(file);
+  ByteSet bytes = ReadWholeFile(file);
   if (bare) {
     BareJpeg j;
     std::vector<uint8_t> rows;
     if (!DecodeBare(&j, bytes, &rows)) return 1;
   } else {
-    Show(w, bytes);
+    Show(w, std::move(bytes));
   }
   const double took = Now() - start;
   std::printf("%s_ms %.2f\n", bare ? "bare" : "load", took);
@@ -215,6 +224,56 @@ int Repaint(const char* file, int count) {
   return 0;
 }
 
+// The event by which `show` tells `peak` that its box is painted.
+constexpr char kShownEvent[] = "TarnovaPreviewBenchShown";
+
+int ShowAndStay(const char* file) {
+  const Window w = OpenMainWindow();
+  if (!w.box) return 1;
+  if (std::strcmp(file, "-") != 0) Show(w, ReadWholeFile(file));
+  HANDLE shown = OpenEventA(EVENT_MODIFY_STATE, FALSE, kShownEvent);
+  if (!shown) return 1;
+  SetEvent(shown);
+  CloseHandle(shown);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return 0;
+}
+
+int Peak(const char* file) {
+  HANDLE shown = CreateEventA(nullptr, TRUE, FALSE, kShownEvent);
+  if (!shown) return 1;
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string command = std::string("\"") + self + "\" show \"" + file + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(shown);
+    return 1;
+  }
+  HANDLE both[] = {shown, process.hProcess};
+  const DWORD waited = WaitForMultipleObjects(2, both, FALSE, 60000);
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  const bool got = waited == WAIT_OBJECT_0 && GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters);
+  TerminateProcess(process.hProcess, 0);
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(shown);
+  if (!got) {
+    std::fprintf(stderr, "no peak for %s\n", file);
+    return 1;
+  }
+  std::printf("peak_mb %.1f\n", double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0));
+  return 0;
+}
+
 int Play(const char* file, double seconds) {
   const Window w = OpenMainWindow();
   if (!w.box) return 1;
@@ -237,8 +296,10 @@ int main(int argc, char** argv) {
   if (command == "bare" && argc == 3) return Load(argv[2], true);
   if (command == "repaint" && argc == 4) return Repaint(argv[2], std::atoi(argv[3]));
   if (command == "play" && argc == 4) return Play(argv[2], std::atof(argv[3]));
+  if (command == "peak" && argc == 3) return Peak(argv[2]);
+  if (command == "show" && argc == 3) return ShowAndStay(argv[2]);
   std::fprintf(stderr,
                "usage: preview_bench startup PROGRAM TITLE | load FILE | bare FILE | repaint FILE COUNT | "
-               "play FILE|- SECONDS\n");
+               "play FILE|- SECONDS | peak FILE|-\n");
   return 2;
 }

@@ -5,10 +5,10 @@
 #include "gif/gif_compositor.h"
 #include "gif/gif_reader.h"
 #include "picture/bgra_picture.h"
+#include "picture/fitted_picture.h"
 #include "picture/icon_writer.h"
 #include "picture/program_icon.h"
 #include "picture/recognize.h"
-#include "picture/still_picture.h"
 
 namespace picture {
 
@@ -68,8 +68,12 @@ IconMaking Make(const uint8_t* data, size_t size, std::vector<uint8_t>* ico) {
     case PictureKind::kPng:
       break;
   }
-  Picture decoded;
-  if (!DecodeStillPicture(kind, data, size, &decoded)) return IconMaking::kNoPicture;
+  // Made no larger than the icon's largest entry as it is decoded: a photo
+  // of millions of pixels never exists whole here.
+  FittedPicture fitted;
+  const WantedSize wanted{WantedSize::Fit::kInSquare, kIconSizes[kIconSizeCount - 1], kIconSizes[kIconSizeCount - 1]};
+  if (!DecodeFittedPicture(kind, data, size, wanted, &fitted)) return IconMaking::kNoPicture;
+  const Picture& decoded = fitted.picture;
   const bool opaque = decoded.format != PixelFormat::kBgra32;
   const BgraRows rows{decoded.width, decoded.height, opaque, DecodedRow, &decoded};
   return WriteIconFile(rows, ico) ? IconMaking::kMade : IconMaking::kNoPicture;

@@ -15,8 +15,9 @@ enum class IconMaking {
   kNoPicture,     // nothing the preview could show: no icon is made
 };
 
-// BMP, JPEG, PNG and PCX pictures are decoded as the preview decodes them,
-// their alpha (PNG, BMP with an alpha mask) kept; a GIF
+// BMP, JPEG, PNG and PCX pictures are decoded no larger than the 256 entry
+// (DecodeFittedPicture), as the preview decodes them for its box, their
+// alpha (PNG, BMP with an alpha mask) kept; a GIF
 // gives the first image composed on its logical screen, where its
 // transparent pixels and whatever the image does not cover stay transparent.
 // The picture then goes through WriteIconFile. ico is cleared unless kMade.

@@ -1,11 +1,14 @@
 #include "picture/jpeg.h"
 
 #include <climits>
+#include <new>
 #include <csetjmp>
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <cstdio>
 
 #include <jpeglib.h>
+
+#include "picture/area_scale.h"
 
 namespace picture {
 
@@ -175,7 +178,148 @@ bool ReadLines(JpegJob* job, uint8_t* pixels) {
   return true;
 }
 
+// Rows read from the library in one call when decoding at a reduced
+// scale: as many as it makes from one row of blocks at 1/8 and more, so
+// each call hands over all it has.
+constexpr int kBatchRows = 16;
+
+// The reduced decode has at least this many pixels for each of the
+// result's on both sides (or is the whole picture). At a reduced scale the
+// library makes each of its pixels from the frequencies of a block, not
+// as the mean of the pixels it covers, and the area filter can only weigh
+// whole pixels of it: with one of them per result pixel, photo-like
+// pictures came out up to 20 levels away from the whole picture scaled;
+// with two, within a few.
+constexpr unsigned kDecodedPerResultPixel = 2;
+
+// Sets the smallest scale M/8 whose output covers wanted times
+// kDecodedPerResultPixel on both sides, else 1/1. Libraries without M/8
+// scaling round M/8 to what they have (at most 1/1), and the check is on
+// the output size they report.
+bool ChooseScale(JpegJob* job, int wanted_width, int wanted_height) {
+  jpeg_decompress_struct* info = &job->info;
+  if (setjmp(job->trap.jump)) return false;
+  const uint64_t need_width = uint64_t(wanted_width) * kDecodedPerResultPixel;
+  const uint64_t need_height = uint64_t(wanted_height) * kDecodedPerResultPixel;
+  for (unsigned m = 1; m <= 8; ++m) {
+    info->scale_num = m;
+    info->scale_denom = 8;
+    jpeg_calc_output_dimensions(info);
+    if (info->output_width >= need_width && info->output_height >= need_height) return true;
+  }
+  return true;  // 8/8: the whole picture
+}
+
+// Where the reduced output's pixels lie in the picture: each covers 8 /
+// M of its pixels at scale M/8, the last one less when the side is not a
+// multiple of that (see AreaScaler::Extent; units of 1/M pixel).
+void ScaledExtents(const jpeg_decompress_struct& info, AreaScaler::Extent* across, AreaScaler::Extent* down) {
+#if JPEG_LIB_VERSION >= 70
+  const uint64_t m_across = unsigned(info.min_DCT_h_scaled_size), m_down = unsigned(info.min_DCT_v_scaled_size);
+#else
+  const uint64_t m_across = unsigned(info.min_DCT_scaled_size), m_down = m_across;
+#endif
+  *across = AreaScaler::Extent{DCTSIZE, uint64_t{info.image_width} * m_across};
+  *down = AreaScaler::Extent{DCTSIZE, uint64_t{info.image_height} * m_down};
+}
+
+// The output colour space for decoding at a reduced scale: the library's
+// own blue, green, red and a filler byte where it can (kBgrx), else
+// what ConvertLine makes of its default output (kBgr).
+AreaScaler::Pixels ScaledPixels(jpeg_decompress_struct* info) {
+#ifdef JCS_EXTENSIONS
+  if (LibraryMakesBgr(*info)) {
+    info->out_color_space = JCS_EXT_BGRX;
+    return AreaScaler::Pixels::kBgrx;
+  }
+#endif
+  (void)info;
+  return AreaScaler::Pixels::kBgr;
+}
+
+// Decodes all scan lines at the scale ChooseScale set, kBatchRows at a
+// time into the library's own memory, and hands each row to scaler, which
+// was started for the output size and pixels. Nothing here has a
+// destructor: longjmp may leave at any call into the library.
+bool ReadScaledLines(JpegJob* job, AreaScaler::Pixels pixels, AreaScaler* scaler) {
+  jpeg_decompress_struct* info = &job->info;
+  if (setjmp(job->trap.jump)) return false;
+  const JDIMENSION width = info->output_width, height = info->output_height;
+  if (!jpeg_start_decompress(info)) return false;
+  if (info->output_width != width || info->output_height != height) return false;
+  const j_common_ptr common = reinterpret_cast<j_common_ptr>(info);
+  const bool direct = pixels == AreaScaler::Pixels::kBgrx;
+  if (direct && info->output_components != 4) return false;
+  JSAMPARRAY rows = (*info->mem->alloc_sarray)(common, JPOOL_IMAGE, width * info->output_components, kBatchRows);
+  JSAMPARRAY bgr = direct ? nullptr : (*info->mem->alloc_sarray)(common, JPOOL_IMAGE, width * 3, 1);
+  while (info->output_scanline < height) {
+    const JDIMENSION got = jpeg_read_scanlines(info, rows, kBatchRows);
+    if (got == 0) return false;
+    for (JDIMENSION i = 0; i < got; ++i) {
+      if (direct) {
+        scaler->AddRow(rows[i]);
+      } else {
+        ConvertLine(*info, rows[i], bgr[0]);
+        scaler->AddRow(bgr[0]);
+      }
+    }
+  }
+  jpeg_finish_decompress(info);
+  return true;
+}
+
+// The header's checks shared by both decodings, on the output size at
+// full scale: what DecodeJpeg refuses, DecodeJpegFitted refuses too.
+bool Acceptable(const jpeg_decompress_struct& info) {
+  if (info.output_width > kMaxSide || info.output_height > kMaxSide) return false;
+  if (info.output_components != 1 && info.output_components != 3 && !IsCmyk(info)) return false;
+  if (uint64_t{info.output_width} * info.output_height > kMaxPicturePixels) return false;
+  return DataCanCodeBlocks(info);
+}
+
 }  // namespace
+
+bool DecodeJpegFitted(const uint8_t* data, size_t size, const WantedSize& wanted, FittedPicture* out) {
+  ClearPicture(&out->picture);
+  out->width = out->height = 0;
+  if (data == nullptr || size == 0 || size > ULONG_MAX) return false;
+  JpegDecoder decoder;
+  JpegJob* job = decoder.job();
+  if (!ReadHeader(job, data, size)) return false;
+  jpeg_decompress_struct& info = job->info;
+  if (!Acceptable(info)) return false;
+  const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+  const PictureSize shrunk = ShrunkSize(wanted, width, height);
+  if (shrunk == PictureSize{width, height}) {
+    if (!ResizePicture(&out->picture, width, height, PixelFormat::kBgr24)) return false;
+    if (!ReadLines(job, out->picture.pixels.data())) {
+      ClearPicture(&out->picture);
+      return false;
+    }
+  } else {
+    if (!ChooseScale(job, shrunk.width, shrunk.height)) return false;
+    const AreaScaler::Pixels pixels = ScaledPixels(&info);
+    PixelBytes bgra;
+    AreaScaler scaler;
+    try {
+      bgra.resize(size_t(shrunk.width) * size_t(shrunk.height) * 4);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    AreaScaler::Extent across, down;
+    ScaledExtents(info, &across, &down);
+    if (!scaler.Start(static_cast<int>(info.output_width), static_cast<int>(info.output_height), across, down,
+                      pixels, false, shrunk.width, shrunk.height, bgra.data(), size_t(shrunk.width) * 4)) {
+      return false;
+    }
+    if (!ReadScaledLines(job, pixels, &scaler)) return false;
+    if (!ResizePicture(&out->picture, shrunk.width, shrunk.height, PixelFormat::kBgr24)) return false;
+    BgraToBgr(bgra, &out->picture);
+  }
+  out->width = width;
+  out->height = height;
+  return true;
+}
 
 bool DecodeJpeg(const uint8_t* data, size_t size, Picture* out) {
   ClearPicture(out);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/fitted_picture.h"
 #include "picture/picture.h"
 
 namespace picture {
@@ -22,5 +23,13 @@ namespace picture {
 // kMaxPicturePixels, or a side above 65500. Without libjpeg (a build that
 // has none) it always returns false.
 bool DecodeJpeg(const uint8_t* data, size_t size, Picture* out);
+
+// DecodeJpeg's picture made no larger than wanted (see DecodeFittedPicture):
+// decoded at the smallest of the library's scales (M/8) whose output still
+// covers ShrunkSize on both sides, a few rows at a time, each batch scaled
+// by area into the result as it comes. Neither the picture nor its reduced
+// decode is ever held whole. The same pictures are refused as by
+// DecodeJpeg, at the size it would make them.
+bool DecodeJpegFitted(const uint8_t* data, size_t size, const WantedSize& wanted, FittedPicture* out);
 
 }  // namespace picture

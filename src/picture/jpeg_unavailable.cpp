@@ -8,4 +8,10 @@ bool DecodeJpeg(const uint8_t*, size_t, Picture* out) {
   return false;
 }
 
+bool DecodeJpegFitted(const uint8_t*, size_t, const WantedSize&, FittedPicture* out) {
+  ClearPicture(&out->picture);
+  out->width = out->height = 0;
+  return false;
+}
+
 }  // namespace picture

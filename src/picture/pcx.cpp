@@ -1,8 +1,11 @@
 #include "picture/pcx.h"
 
+#include "picture/area_scale.h"
 #include "picture/byte_order.h"
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -228,16 +231,67 @@ class RunLengthReader {
   uint8_t run_value_ = 0;
 };
 
-void SetPalette(const uint8_t* data, size_t size, Picture* out) {
+// palette holds kPaletteBytes.
+void SetPalette(const uint8_t* data, size_t size, std::vector<uint8_t>* palette) {
   if (size >= kHeaderSize + kPaletteBlock && data[size - kPaletteBlock] == kPaletteMarker) {
     const uint8_t* triples = data + size - kPaletteBytes;
-    out->palette.assign(triples, triples + kPaletteBytes);
+    palette->assign(triples, triples + kPaletteBytes);
     return;
   }
   // No palette at the end: show the indices as grey levels rather than
   // nothing, so the picture's shapes are still recognisable.
   for (size_t i = 0; i < 256; ++i) {
-    out->palette[i * 3] = out->palette[i * 3 + 1] = out->palette[i * 3 + 2] = static_cast<uint8_t>(i);
+    (*palette)[i * 3] = (*palette)[i * 3 + 1] = (*palette)[i * 3 + 2] = static_cast<uint8_t>(i);
+  }
+}
+
+// The leftmost pixel is the byte's highest bit; set bits white. Only the
+// first `got` bytes of line were decoded, the rest of the row is black.
+void MonoLineToBgr(const uint8_t* line, size_t got, size_t width, uint8_t* bgr) {
+  std::memset(bgr, 0, width * 3);
+  for (size_t x = 0; x < got && x * 8 < width; ++x) {
+    for (size_t bit = 0; bit < 8 && x * 8 + bit < width; ++bit) {
+      const uint8_t level = ((line[x] >> (7 - bit)) & 1) ? 255 : 0;
+      uint8_t* p = bgr + (x * 8 + bit) * 3;
+      p[0] = p[1] = p[2] = level;
+    }
+  }
+}
+
+// Palette indexes into blue, green, red; palette is red, green, blue.
+void IndexesToBgr(const uint8_t* line, size_t width, const std::vector<uint8_t>& palette, uint8_t* bgr) {
+  for (size_t x = 0; x < width; ++x, bgr += 3) {
+    const uint8_t* c = palette.data() + size_t{line[x]} * 3;
+    bgr[0] = c[2];
+    bgr[1] = c[1];
+    bgr[2] = c[0];
+  }
+}
+
+// Every line of the picture, decoded in turn and handed to scaler as blue,
+// green, red: the same pixels DecodePcx8 and DecodePcxMono make, with
+// lines the data does not reach index 0 or black.
+void ScaleLines(const uint8_t* data, size_t size, const PcxHeader& header, bool mono, AreaScaler* scaler,
+                std::vector<uint8_t>* line, std::vector<uint8_t>* bgr, const std::vector<uint8_t>& palette) {
+  RunLengthReader reader(data + kHeaderSize, data + size);
+  const size_t width = static_cast<size_t>(header.width);
+  const size_t height = static_cast<size_t>(header.height);
+  // Mono lines are kept whole (their bits); 8-bit ones to the width.
+  const size_t keep = mono ? header.bytes_per_line : width;
+  bool ended = false;
+  for (size_t y = 0; y < height; ++y) {
+    size_t got = 0;
+    if (!ended) {
+      got = reader.Line(line->data(), keep, header.bytes_per_line);
+      ended = got < header.bytes_per_line;
+    }
+    if (mono) {
+      MonoLineToBgr(line->data(), got, width, bgr->data());
+    } else {
+      if (got < width) std::memset(line->data() + got, 0, width - got);
+      IndexesToBgr(line->data(), width, palette, bgr->data());
+    }
+    scaler->AddRow(bgr->data());
   }
 }
 
@@ -249,7 +303,7 @@ bool DecodePcx8(const uint8_t* data, size_t size, Picture* out) {
   if (!ReadHeader(data, size, 8, &header)) return false;
   if (!DataCanFillLines(header, size)) return false;
   if (!ResizePicture(out, header.width, header.height, PixelFormat::kIndexed8)) return false;
-  SetPalette(data, size, out);
+  SetPalette(data, size, &out->palette);
 
   RunLengthReader reader(data + kHeaderSize, data + size);
   const size_t width = static_cast<size_t>(header.width);
@@ -290,6 +344,40 @@ bool DecodePcxMono(const uint8_t* data, size_t size, Picture* out) {
     }
     if (got < line.size()) return true;
   }
+  return true;
+}
+
+bool DecodePcxFitted(PictureKind kind, const uint8_t* data, size_t size, const WantedSize& wanted,
+                     FittedPicture* out) {
+  ClearPicture(&out->picture);
+  out->width = out->height = 0;
+  const bool mono = kind == PictureKind::kPcxMono;
+  PcxHeader header;
+  if (!ReadHeader(data, size, mono ? 1 : 8, &header)) return false;
+  if (!DataCanFillLines(header, size)) return false;
+  if (static_cast<uint64_t>(header.width) > kMaxPicturePixels / static_cast<uint64_t>(header.height)) return false;
+  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  const PictureSize shrunk = ShrunkSize(wanted, width, height);
+  const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
+  if (shrunk == PictureSize{width, height} || (wanted.fit == WantedSize::Fit::kInBox && pixels <= kDrawnWhole)) {
+    if (!(mono ? DecodePcxMono(data, size, &out->picture) : DecodePcx8(data, size, &out->picture))) return false;
+  } else {
+    std::vector<uint8_t> palette(kPaletteBytes, 0);
+    if (!mono) SetPalette(data, size, &palette);
+    std::vector<uint8_t> line(header.bytes_per_line + kStepRoom);
+    std::vector<uint8_t> bgr(static_cast<size_t>(header.width) * 3);
+    PixelBytes bgra(size_t(shrunk.width) * size_t(shrunk.height) * 4);
+    AreaScaler scaler;
+    if (!scaler.Start(width, height, AreaScaler::Pixels::kBgr, false, shrunk.width, shrunk.height, bgra.data(),
+                      size_t(shrunk.width) * 4)) {
+      return false;
+    }
+    ScaleLines(data, size, header, mono, &scaler, &line, &bgr, palette);
+    if (!ResizePicture(&out->picture, shrunk.width, shrunk.height, PixelFormat::kBgr24)) return false;
+    BgraToBgr(bgra, &out->picture);
+  }
+  out->width = width;
+  out->height = height;
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/fitted_picture.h"
 #include "picture/picture.h"
+#include "picture/recognize.h"
 
 namespace picture {
 
@@ -29,5 +31,12 @@ bool DecodePcx8(const uint8_t* data, size_t size, Picture* out);
 // same checks and the same handling of data that ends early (rest black).
 // bytes-per-line must hold at least (width + 7) / 8 bytes.
 bool DecodePcxMono(const uint8_t* data, size_t size, Picture* out);
+
+// kind's picture (kPcx8 or kPcxMono) made no larger than wanted (see
+// DecodeFittedPicture): when it is to be shrunk, each line is decoded and
+// scaled by area into the result as it comes, so the picture is never held
+// whole. The same pictures as DecodePcx8 and DecodePcxMono, refused alike.
+bool DecodePcxFitted(PictureKind kind, const uint8_t* data, size_t size, const WantedSize& wanted,
+                     FittedPicture* out);
 
 }  // namespace picture

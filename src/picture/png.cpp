@@ -45,6 +45,10 @@ bool EncodeBgraPng(const uint8_t* bgra, int width, int height, std::vector<uint8
   // RGBA, never a palette: Wine shows an icon entry stored as an indexed
   // PNG with red and blue swapped.
   image.format = PNG_FORMAT_BGRA;
+  // Quick rather than smallest: at libpng's default effort, compressing the
+  // 256 entry took longer than decoding a 24-megapixel JPEG at 1/8, and an
+  // icon file is written once and kept.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   // Room for the worst case, so one pass of the encoder does.
   png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
   try {

@@ -8,6 +8,7 @@
 #include "text/ansi_text.h"
 #include "text/dialog_filter.h"
 #include "ui/kept_activation.h"
+#include "ui/ole_on_demand.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace {
 // every run, and most runs never show the dialog. The library stays loaded
 // for the rest of the process. Without it the dialog counts as cancelled.
 BOOL OpenFileDialog(OPENFILENAMEA* ofn) {
+  // The Explorer-style dialog browses through the shell's COM objects.
+  InitializeOleOnce();
   using Function = BOOL(WINAPI*)(OPENFILENAMEA*);
   static const Function function = [] {
     HMODULE library = LoadLibraryA("comdlg32.dll");

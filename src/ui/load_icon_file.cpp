@@ -7,10 +7,8 @@
 void LoadIconFile(FileDialog& dialog, HWND owner, HWND pictureBox) {
   // A cancelled dialog leaves the preview and IconPath as they were.
   if (!dialog.ShowOpenDialog(owner)) return;
-  {
-    const ByteSet bytes = ReadWholeFile(dialog.FileName);
-    SetPicture(pictureBox, bytes.data(), bytes.size());
-  }  // the box has its own copy
+  // The box takes the bytes over: no second copy of the file.
+  SetPicture(pictureBox, ReadWholeFile(dialog.FileName));
   // The preview only informs: the confirmed file is the icon even when it
   // could not be read or shown.
   IconPath = dialog.FileName;

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "picture/alpha_over.h"
+#include "picture/fitted_picture.h"
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
 #include "picture/program_icon.h"
-#include "picture/still_picture.h"
 #include "ui/child_control.h"
 #include "ui/gdi_handles.h"
 #include "ui/window_class.h"
@@ -111,18 +111,24 @@ void LoadIconPicture(PictureBox& box, PictureKind kind) {
   box.height = image.height;
 }
 
-// BMP, JPEG and PCX: decoded pixels, kept in the layout GDI takes.
+// BMP, JPEG and PCX: decoded pixels, kept in the layout GDI takes. A
+// picture larger than the box comes already shrunk to its placed size
+// (see DecodeFittedPicture), while the box keeps the picture's own size
+// for the placement.
 void LoadStillPicture(PictureBox& box, PictureKind kind) {
-  picture::Picture decoded;
+  RECT client{};
+  GetClientRect(box.window, &client);
+  const picture::WantedSize wanted{picture::WantedSize::Fit::kInBox, int(client.right), int(client.bottom)};
+  picture::FittedPicture decoded;
   {
     QuietAllocationFailure tooLargeIsNoPicture;
-    if (!picture::DecodeStillPicture(kind, box.bytes.data(), box.bytes.size(), &decoded)) return;
+    if (!picture::DecodeFittedPicture(kind, box.bytes.data(), box.bytes.size(), wanted, &decoded)) return;
   }
   // Transparent parts show the box's background, as an icon's do.
   const COLORREF background = GetSysColor(COLOR_BTNFACE);
-  picture::PutOverColour(&decoded, GetRValue(background), GetGValue(background), GetBValue(background));
+  picture::PutOverColour(&decoded.picture, GetRValue(background), GetGValue(background), GetBValue(background));
   const int width = decoded.width, height = decoded.height;
-  if (!box.pixels.Assign(std::move(decoded))) return;
+  if (!box.pixels.Assign(std::move(decoded.picture))) return;
   box.kind = kind;
   box.width = width;
   box.height = height;
@@ -162,8 +168,9 @@ void DrawIconPicture(const PictureBox& box, HDC dc) {
 
 // Stretches the picture into a bitmap of its placed size for dc, as a paint
 // would draw it straight into the box: same stretch mode, same monochrome
-// colours. Colour pictures are stretched from their rows; a monochrome one
-// through a bitmap of its own, which lives only for this.
+// colours. Colour pictures are stretched from their rows (a shrunk one is
+// already of the placed size, and goes 1:1); a monochrome one through a
+// bitmap of its own, which lives only for this.
 bool MakePlacedBitmap(PictureBox& box, HDC dc, const picture::Placement& at, int mode, int bits) {
   box.placed.bitmap.Reset();
   GdiObject<HBITMAP> placed(CreateCompatibleBitmap(dc, at.width, at.height));
@@ -182,7 +189,8 @@ bool MakePlacedBitmap(PictureBox& box, HDC dc, const picture::Placement& at, int
       SelectedObject selectedFrom(from.get(), source.get());
       // Set bits show white.
       MonochromeColours colours(to.get(), RGB(0, 0, 0), RGB(255, 255, 255));
-      if (!StretchBlt(to.get(), 0, 0, at.width, at.height, from.get(), 0, 0, box.width, box.height, SRCCOPY)) {
+      if (!StretchBlt(to.get(), 0, 0, at.width, at.height, from.get(), 0, 0, box.pixels.width(),
+                      box.pixels.height(), SRCCOPY)) {
         return false;
       }
     }
@@ -302,16 +310,21 @@ void StretchIntoBox(HWND box, HDC dc, HDC source, int width, int height, int str
   StretchBlt(dc, at.x, at.y, at.width, at.height, source, 0, 0, width, height, SRCCOPY);
 }
 
-void SetPicture(HWND window, const uint8_t* data, size_t size) {
+void SetPicture(HWND window, std::vector<uint8_t>&& bytes) {
   PictureBox* box = PictureBoxOf(window);
   if (!box) return;
   // A running GIF stops before anything of the old picture goes.
   DiscardPicture(*box);
-  std::vector<uint8_t> copy;
-  if (data && size) copy.assign(data, data + size);
-  box->bytes.swap(copy);
+  std::vector<uint8_t>().swap(box->bytes);
+  box->bytes = std::move(bytes);
   if (!box->bytes.empty()) LoadPicture(*box);
   InvalidateRect(window, nullptr, FALSE);
+}
+
+void SetPicture(HWND window, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> copy;
+  if (data && size) copy.assign(data, data + size);
+  SetPicture(window, std::move(copy));
 }
 
 bool RegisterPictureBoxClass(HINSTANCE instance) { return RegisterOwnWindowClass(instance, kPictureBoxClass, PictureBoxProc); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ui/control_table.h"
 
@@ -17,3 +18,7 @@ HWND CreatePictureBox(HWND parent, const ControlDefinition& control, HINSTANCE i
 // bytes), or clears it when there is none it can show. The box keeps a copy
 // of the bytes; the caller keeps its own. The box repaints on its next paint.
 void SetPicture(HWND box, const uint8_t* data, size_t size);
+// The same with the bytes themselves handed over instead of copied: the
+// file of a big photo held twice would be the largest thing in memory
+// while it is shown.
+void SetPicture(HWND box, std::vector<uint8_t>&& bytes);

@@ -28,10 +28,10 @@ struct PictureBox {
   // The current picture: kNone while there is none. Exactly the member of
   // its kind holds something.
   picture::PictureKind kind = picture::PictureKind::kNone;
-  int width = 0;   // picture size in pixels
+  int width = 0;   // the picture's own size in pixels, which the placement takes
   int height = 0;
   IconHandle icon;          // kIcon, kCursor, kProgram
-  PictureBitmap pixels;     // kBmp, kJpeg, kPcx8, kPcxMono
+  PictureBitmap pixels;     // kBmp, kJpeg, kPcx8, kPcxMono; shrunk to the placed size when larger
   // What the fit placement draws of pixels, made by the first paint after
   // the picture changed: later paints copy it as it is, whatever the
   // picture's size. Made again when the placement, the stretch mode or the

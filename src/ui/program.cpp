@@ -1,7 +1,6 @@
 #include "ui/program.h"
 
 #include <windows.h>
-#include <ole2.h>
 
 #include <cstdlib>
 
@@ -9,12 +8,13 @@
 #include "ui/fatal_error.h"
 #include "ui/icon_path.h"
 #include "ui/main_window.h"
+#include "ui/ole_on_demand.h"
 #include "ui/message_loop.h"
 
 namespace {
 
 void UninitializeOle() {
-  if (!ExitRoutineDropped()) OleUninitialize();
+  if (!ExitRoutineDropped()) UninitializeOleIfStarted();
 }
 
 // Cuts the program's path at its last backslash; without one the directory
@@ -30,7 +30,8 @@ void EnterProgramFolder() {
 }  // namespace
 
 int StartProgram() {
-  OleInitialize(nullptr);
+  // OLE starts with the first file dialog (InitializeOleOnce); its end is
+  // registered here so that the order at exit stays as it was.
   // atexit runs last-registered first: IconPath goes, then OLE.
   std::atexit(UninitializeOle);
   EnterProgramFolder();

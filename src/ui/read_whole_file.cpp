@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <memory>
+#include <new>
+
+#include "ui/quiet_allocation.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ class FileHandle {
 
  private:
   HANDLE handle_;
-};
-
-struct FreeBuffer {
-  void operator()(uint8_t* buffer) const { std::free(buffer); }
 };
 
 // The size as a signed 32-bit count, by seeking to the end and back; -1 when
@@ -55,11 +52,19 @@ ByteSet ReadWholeFile(const std::string& path) {
   if (!file.valid()) return {};
   const LONG size = FileSize(file.get());
   if (size <= 0) return {};
-  // Not through operator new: a buffer that cannot be had is an unreadable
-  // file, not the end of the program.
-  std::unique_ptr<uint8_t, FreeBuffer> buffer(static_cast<uint8_t*>(std::malloc(size_t(size))));
-  if (!buffer) return {};
+  // The file is read straight into the bytes handed back: a photo's file is
+  // the largest thing the program holds, and a read buffer copied into them
+  // held it twice. A buffer that cannot be had is an unreadable file, not
+  // the end of the program.
+  ByteSet bytes;
+  try {
+    QuietAllocationFailure unreadable;
+    bytes.resize(size_t(size));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
   DWORD read = 0;
-  if (!ReadFile(file.get(), buffer.get(), DWORD(size), &read, nullptr)) return {};
-  return ByteSet(buffer.get(), buffer.get() + read);
+  if (!ReadFile(file.get(), bytes.data(), DWORD(size), &read, nullptr)) return {};
+  bytes.resize(read);
+  return bytes;
 }

@@ -84,6 +84,25 @@ TEST_F(PictureBoxTest, EveryKindIsShownCentredAtItsNaturalSize) {
   }
 }
 
+// A photo of six megapixels goes into the box shrunk to its placed size
+// as it is decoded (at a reduced scale, then by area): what the box shows
+// is ImageMagick's reading of the whole file shrunk by area, within the
+// few levels that the reduced decode differs by (3 measured here), and the box holds no
+// more than the placed picture.
+TEST_F(PictureBoxTest, BigJpegIsShownAsItsWholeShrunkByArea) {
+  ShowFile("big_preview_3001x2001.jpg");
+  const PictureBox* state = PictureBoxOf(box_);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->width, 3001);
+  EXPECT_EQ(state->height, 2001);
+  EXPECT_EQ(state->pixels.width(), 54);
+  EXPECT_EQ(state->pixels.height(), 36);
+  for (const Source& source : kSources) {
+    SCOPED_TRACE(source.name);
+    EXPECT_EQ(CompareWithReference(source.read(box_), "big_preview_54x36.rgba", 54, 36, 0, 5, 4), "");
+  }
+}
+
 // The transparent corners of the icons really are the background, and their
 // middle really is the picture: a bare reference comparison would not show
 // which of the two went wrong.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "picture/fitted_picture.h"
 #include "picture/icon_directory.h"
 #include "picture/placement.h"
 #include "picture/program_icon.h"
@@ -67,11 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   picture::Picture decoded;
-  if (picture::DecodeStillPicture(kind, data, size, &decoded)) {
+  const bool whole = picture::DecodeStillPicture(kind, data, size, &decoded);
+  if (whole) {
     CheckPicture(decoded);
     CheckPlacement(decoded.width, decoded.height);
   } else {
     Require(decoded.width == 0 && decoded.pixels.empty());
+  }
+  // Made small for the box and for an icon as it is read: the same files
+  // give a picture, of the size the use wants and never larger.
+  using picture::WantedSize;
+  for (const WantedSize& wanted : {WantedSize{WantedSize::Fit::kInBox, 54, 46},
+                                   WantedSize{WantedSize::Fit::kInSquare, 256, 256}}) {
+    picture::FittedPicture fitted;
+    Require(picture::DecodeFittedPicture(kind, data, size, wanted, &fitted) == whole);
+    if (!whole) {
+      Require(fitted.width == 0 && fitted.picture.pixels.empty());
+      continue;
+    }
+    Require(fitted.width == decoded.width && fitted.height == decoded.height);
+    CheckPicture(fitted.picture);
+    const picture::PictureSize size_made{fitted.picture.width, fitted.picture.height};
+    const picture::PictureSize shrunk = picture::ShrunkSize(wanted, decoded.width, decoded.height);
+    Require(size_made == shrunk || size_made == picture::PictureSize{decoded.width, decoded.height});
   }
   return 0;
 }
