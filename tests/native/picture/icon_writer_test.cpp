@@ -329,7 +329,10 @@ TEST(WriteIconFile, MaskLeavesOutWhatIsLessThanHalfOpaque) {
   for (const Entry& e : entries) {
     SCOPED_TRACE("entry " + std::to_string(e.side));
     const std::string expected_row = std::string(e.side / 2, '1') + std::string(e.side / 2, '0');
-    for (int y = 0; y < e.side; ++y) {
+    // The 256 entry is a PNG, which carries no AND mask: its alpha alone
+    // decides (checked below). Every bitmap entry has one.
+    ASSERT_EQ(e.mask.empty(), e.side == 256);
+    for (int y = 0; y < e.side && !e.mask.empty(); ++y) {
       std::string row;
       for (int x = 0; x < e.side; ++x) row += e.mask[static_cast<size_t>(y) * e.side + x] ? '1' : '0';
       ASSERT_EQ(row, expected_row) << "mask row " << y;
