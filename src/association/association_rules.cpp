@@ -162,6 +162,15 @@ std::string ProgramTypeItem(std::string_view ext) { return Joined(ext, "file\\")
 
 bool ProgramTextIsWhole(std::string_view program) { return text::IsWholeText(program); }
 
+bool ProgramTextQuotesFit(std::string_view program) {
+  if (program.empty() || program.front() == '"') return true;
+  const size_t quote = program.find('"');
+  for (size_t at = program.find(' '); at != std::string_view::npos && at < quote; at = program.find(' ', at + 1)) {
+    if (at > 0 && NamesProgramType(program.substr(0, at))) return true;
+  }
+  return quote == std::string_view::npos;
+}
+
 std::string OpenCommand(std::string_view program, const FindFile& findFile) {
   return ProgramPart(program, findFile) + "  \"%1\"";
 }

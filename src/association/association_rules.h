@@ -46,6 +46,13 @@ using FindFile = std::function<std::optional<std::string>(const std::string& pat
 // byte would take the byte that follows it in the command for its second one.
 bool ProgramTextIsWhole(std::string_view program);
 
+// False when a double quote stands where it would break the command: inside
+// the program's own path (no file name holds one), which the quotes put
+// around a path with a space would then end early. A quote is fine as the
+// text's first character (the user's own quoting) and in the arguments,
+// after a program file's name (.exe, .com, .bat, .cmd) and a space.
+bool ProgramTextQuotesFit(std::string_view program);
+
 // The open command stored for a whole program text:
 // - a text that names a file: that file, its full path when the text was
 //   relative (so that it never resolves against the document's folder or the

@@ -15,6 +15,8 @@ inline constexpr char kRemoveMachinePartRefused[] =
     "当前用户的文件关联已清除；本机（所有用户）的关联没有权限清除，请“以管理员身份运行”本程序后再点“解除关联”。";
 inline constexpr char kExecutableType[] = "不能修改系统可执行文件类型的关联";
 inline constexpr char kProgramTextCutOff[] = "关联的程序不完整：末尾只有半个汉字，请重新填写，或点“打开”选择程序";
+inline constexpr char kProgramTextStrayQuote[] =
+    "关联的程序中引号（\"）的位置不对：程序的路径里不能有引号，请改正后重试，或点“打开”选择程序";
 inline constexpr char kProgramEmpty[] = "没有填写关联的程序，什么也没有修改。请填写关联的程序，或点“打开”选择程序";
 
 // One refusal a mistake in the extension, each naming what is wrong.

@@ -35,6 +35,7 @@ bool IsCodePageText(const std::string& text) {
 
 const char* BuildOpenCommand(const std::string& program, std::string* command) {
   if (!ProgramTextIsWhole(program) || !IsCodePageText(program)) return messages::kProgramTextCutOff;
+  if (!ProgramTextQuotesFit(program)) return messages::kProgramTextStrayQuote;
   *command = OpenCommand(program, FindProgramFile);
   return nullptr;
 }

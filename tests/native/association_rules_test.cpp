@@ -222,3 +222,21 @@ TEST(NamesProgramTypeOf, IgnoresLetterCaseOnly) {
 }
 
 }  // namespace
+
+// A quote inside the program's path would end the quotes put around it, and
+// Windows would run what stands before it.
+TEST(ProgramTextQuotes, OnlyTheUsersOwnQuotingAndArgumentsMayHoldThem) {
+  const struct {
+    const char* program;
+    bool fits;
+  } cases[] = {
+      {"C:\\Tools\\view.exe", true},
+      {"\"C:\\Tool Dir\\v.exe\" /x", true},         // the user's own quoting
+      {"\"C:\\Tool Dir\\v.exe", true},              // opened and never closed: left as typed
+      {"C:\\Tool Dir\\v.exe \"a b\"", true},        // a quoted argument
+      {"C:\\Tool Dir\\v\".exe", false},             // inside the path
+      {"\\ !/\\\"", false},
+      {"C:\\Tool Dir\\v.txt \"a\"", false},         // no program file's name before it
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramTextQuotesFit(c.program), c.fits) << c.program;
+}

@@ -128,6 +128,11 @@ void CheckOpenCommand(std::string_view program) {
   const bool broken = HoldsBrokenCharacter(program);
   Require(ProgramTextIsWhole(program) == !broken);
   if (broken) return;  // refused before any command is made
+  // A quote inside the program's path is refused too: quoting that path
+  // would end it at that quote.
+  const bool strayQuote = !ProgramTextQuotesFit(program);
+  Require(!strayQuote || (program.front() != '"' && program.find('"') != std::string_view::npos));
+  if (strayQuote) return;
 
   const std::string command = OpenCommand(program, FindFile);
   const std::string_view tail = "  \"%1\"";
@@ -190,6 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const size_t nul = bytes.find('\0');
   CheckExtensionRule(bytes.substr(0, nul));
-  CheckOpenCommand(nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1));
+  // The program text, like every text the window and the command line hand
+  // over, ends at its first NUL.
+  const std::string_view program = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
+  CheckOpenCommand(program.substr(0, program.find('\0')));
   return 0;
 }
