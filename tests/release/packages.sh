@@ -23,8 +23,8 @@ licenses/gcc-runtime.txt
 licenses/libjpeg-turbo/LICENSE.md
 licenses/libjpeg-turbo/README.ijg
 licenses/libpng/LICENSE
-licenses/zlib/LICENSE
 licenses/mingw-w64-runtime.txt
+licenses/zlib/LICENSE
 tarnova.exe'
 
 check_binary() {  # exe, objdump, file format
