@@ -20,6 +20,22 @@ bool TypeMayBeShared(const std::wstring& type, const std::vector<HKEY>& roots) {
   return false;
 }
 
+// The names of the classes' subkeys, listed on the handle itself: a 32-bit
+// process that opened it again by an empty path would be sent to its
+// Wow6432Node, which holds no extensions.
+std::vector<std::wstring> SubkeyNamesOf(HKEY classes) {
+  std::vector<std::wstring> names;
+  wchar_t name[256];  // a key name is at most 255 characters
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name / sizeof name[0];
+    const LONG result = RegEnumKeyExW(classes, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_MORE_DATA) continue;
+    if (result != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  return names;
+}
+
 }  // namespace
 
 SharedType ExtensionsSharingTypeOf(const std::string& ext, const std::vector<HKEY>& roots, size_t limit) {
@@ -29,12 +45,11 @@ SharedType ExtensionsSharingTypeOf(const std::string& ext, const std::vector<HKE
   std::vector<std::wstring> found;
   SharedType shared;
   for (HKEY root : roots) {
-    ReadOnlyKey classes(root, std::wstring());
-    for (const std::wstring& name : classes.SubkeyNames()) {
+    for (const std::wstring& name : SubkeyNamesOf(root)) {
       if (name.size() < 2 || name[0] != L'.' || NamesSameKey(name, own)) continue;
       if (std::any_of(found.begin(), found.end(), [&](const std::wstring& f) { return NamesSameKey(f, name); }))
         continue;
-      if (!NamesSameKey(ReadOnlyKey(classes.get(), name).DefaultText(), type)) continue;
+      if (!NamesSameKey(ReadOnlyKey(root, name).DefaultText(), type)) continue;
       if (found.size() == limit) {
         shared.more = true;
         return shared;
