@@ -31,13 +31,15 @@ LONG Restore(HKEY base, const std::string& item, const StoredValue& value) {
   return value.exists ? WriteStoredValue(base, item, value) : DeleteRegistryValue(base, item);
 }
 
+}  // namespace
+
 // Opens the item's key for reading and writing values. A missing key is
 // created with its missing parents, each key this makes marked as Add's and
 // its deletion pushed on undo. An existing key is opened in one call: its
 // parents exist too, so there is nothing to create or mark.
 LONG OpenOrCreateItemKey(HKEY base, const std::string& keyPath, RegistryKey* key, UndoLog* undo) {
   LONG opened = key->Open(base, keyPath.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE);
-  if (opened != ERROR_FILE_NOT_FOUND) return opened;
+  if (opened != ERROR_FILE_NOT_FOUND || !undo) return opened;
   const std::vector<std::string> levels = KeyLevels(keyPath);
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string& level = levels[i];
@@ -53,8 +55,6 @@ LONG OpenOrCreateItemKey(HKEY base, const std::string& keyPath, RegistryKey* key
   }
   return ERROR_SUCCESS;
 }
-
-}  // namespace
 
 // The item's key is opened once; the value and its record beside it are read
 // and written through that one handle (each registry call is a round trip to

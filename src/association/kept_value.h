@@ -23,6 +23,12 @@ struct KeptItem {
   Sameness sameness;
 };
 
+// Opens a key of an association for reading and writing values. With undo,
+// a missing key is created with its missing parents, each key this makes
+// marked as Add's and its deletion pushed on undo; without, a missing key is
+// only reported (ERROR_FILE_NOT_FOUND).
+LONG OpenOrCreateItemKey(HKEY base, const std::string& keyPath, RegistryKey* key, UndoLog* undo);
+
 // Creates the item's missing keys (marked as Add's), leaves the record of
 // what the value held, then writes it. Every change that took place is
 // pushed on undo. Nothing is written when the record cannot be left: the

@@ -9,6 +9,7 @@
 #include "association/icon_file_name.h"
 #include "association/icon_folder.h"
 #include "association/item_path.h"
+#include "association/kept_value.h"
 #include "association/made_icon_record.h"
 #include "association/registry_item.h"
 #include "association/registry_key.h"
@@ -57,27 +58,6 @@ std::string FoldedAsKeyName(const std::string& ext) {
   std::string folded(n, '\0');
   WideCharToMultiByte(CP_ACP, 0, upper.c_str(), static_cast<int>(upper.size()), folded.data(), n, nullptr, nullptr);
   return folded;
-}
-
-// Opens the type's DefaultIcon key for its record; for Add, creates it with
-// its missing parents, each key made marked as Add's and its deletion on undo.
-LONG OpenRecordKey(HKEY base, const std::string& keyPath, RegistryKey* key, UndoLog* undo) {
-  LONG opened = key->Open(base, keyPath.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE);
-  if (opened != ERROR_FILE_NOT_FOUND || !undo) return opened;
-  const std::vector<std::string> levels = KeyLevels(keyPath);
-  for (size_t i = 0; i < levels.size(); ++i) {
-    const std::string& level = levels[i];
-    bool created = false;
-    LONG result = CreateMarkedKey(base, level, &created, i + 1 == levels.size() ? key : nullptr);
-    if (created) {
-      undo->Push([base, level] {
-        bool deleted = false;
-        return DeleteMarkedKey(base, level, KeyRule::kMarkedOrEmpty, false, &deleted);
-      });
-    }
-    if (result != ERROR_SUCCESS) return result;
-  }
-  return ERROR_SUCCESS;
 }
 
 LONG WriteRecord(HKEY key, const std::vector<MadeIconEntry>& entries) {
@@ -210,7 +190,7 @@ LONG IconForType(const Scope& scope, const std::string& ext, const std::string& 
 
   const HKEY base = scope.key;
   RegistryKey key;
-  if (LONG opened = OpenRecordKey(base, RecordKeyPath(ext), &key, undo)) return opened;
+  if (LONG opened = OpenOrCreateItemKey(base, RecordKeyPath(ext), &key, undo)) return opened;
   StoredValue recordValue;
   if (LONG read = QueryStoredValue(key.get(), kMadeIconsValueName, &recordValue)) return read;
   std::vector<MadeIconEntry> entries;
@@ -255,7 +235,7 @@ LONG IconForType(const Scope& scope, const std::string& ext, const std::string& 
 
 bool TidyMadeIcons(const Scope& scope, const std::string& ext, bool removing, bool* changed) {
   RegistryKey key;
-  LONG opened = OpenRecordKey(scope.key, RecordKeyPath(ext), &key, nullptr);
+  LONG opened = OpenOrCreateItemKey(scope.key, RecordKeyPath(ext), &key, nullptr);
   // A key this user may only read: nothing to do as long as it holds no
   // record.
   const bool writable = opened != ERROR_ACCESS_DENIED;
