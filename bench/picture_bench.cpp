@@ -29,6 +29,7 @@
 
 #include <jpeglib.h>
 
+#include "bare_jpeg.h"
 #include "bench_pictures.h"
 #include "picture/recognize.h"
 #include "picture/still_picture.h"
@@ -137,44 +138,11 @@ void Sdl2ImagePcx(benchmark::State& state, const Sample* s) {
   state.SetItemsProcessed(state.iterations() * Pixels(*s));
 }
 
-struct BareJpeg {
-  jpeg_decompress_struct info;
-  jpeg_error_mgr error;
-  jmp_buf jump;
-};
-
-[[noreturn]] void JumpBack(j_common_ptr info) {
-  longjmp(reinterpret_cast<BareJpeg*>(reinterpret_cast<char*>(info) - offsetof(BareJpeg, info))->jump, 1);
-}
-
-// The whole of a decode with libjpeg's defaults; false on a library error.
-bool DecodeBare(BareJpeg* j, const Bytes& file, picture::PixelBytes* rows) {
-  j->info.err = jpeg_std_error(&j->error);
-  j->error.error_exit = JumpBack;
-  if (setjmp(j->jump)) {
-    jpeg_destroy_decompress(&j->info);
-    return false;
-  }
-  jpeg_create_decompress(&j->info);
-  jpeg_mem_src(&j->info, file.data(), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&j->info, TRUE);
-  jpeg_start_decompress(&j->info);
-  const size_t stride = size_t{j->info.output_width} * j->info.output_components;
-  rows->resize(stride * j->info.output_height);
-  while (j->info.output_scanline < j->info.output_height) {
-    JSAMPROW row = rows->data() + j->info.output_scanline * stride;
-    jpeg_read_scanlines(&j->info, &row, 1);
-  }
-  jpeg_finish_decompress(&j->info);
-  jpeg_destroy_decompress(&j->info);
-  return true;
-}
-
 void BareLibjpeg(benchmark::State& state, const Sample* s) {
   BareJpeg j;
   for (auto _ : state) {
     picture::PixelBytes rows;  // fresh, as ours decodes into a fresh picture
-    if (!DecodeBare(&j, s->bytes, &rows)) {
+    if (!DecodeBare(&j, s->bytes, 1, &rows)) {
       state.SkipWithError("libjpeg failed");
       return;
     }

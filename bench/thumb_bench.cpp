@@ -28,6 +28,7 @@
 
 #include <jpeglib.h>
 
+#include "bare_jpeg.h"
 #include "bench_pictures.h"
 #include "picture/fitted_picture.h"
 #include "picture/icon_from_picture.h"
@@ -82,42 +83,6 @@ bool VipsThumbnail(const Sample& s, int width, int height) {
 
 bool VipsBox(const Sample& s) { return VipsThumbnail(s, kBox.width, kBox.height); }
 bool VipsIcon(const Sample& s) { return VipsThumbnail(s, kIconSide, kIconSide); }
-
-struct BareJpeg {
-  jpeg_decompress_struct info;
-  jpeg_error_mgr error;
-  jmp_buf jump;
-};
-
-[[noreturn]] void JumpBack(j_common_ptr info) {
-  longjmp(reinterpret_cast<BareJpeg*>(reinterpret_cast<char*>(info) - offsetof(BareJpeg, info))->jump, 1);
-}
-
-// libjpeg's default output at scale 1/denominator, one scan line at a time
-// into the rows of fresh memory; false on a library error.
-bool DecodeBare(BareJpeg* j, const Bytes& file, unsigned denominator, picture::PixelBytes* rows) {
-  j->info.err = jpeg_std_error(&j->error);
-  j->error.error_exit = JumpBack;
-  if (setjmp(j->jump)) {
-    jpeg_destroy_decompress(&j->info);
-    return false;
-  }
-  jpeg_create_decompress(&j->info);
-  jpeg_mem_src(&j->info, file.data(), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&j->info, TRUE);
-  j->info.scale_num = 1;
-  j->info.scale_denom = denominator;
-  jpeg_start_decompress(&j->info);
-  const size_t stride = size_t{j->info.output_width} * j->info.output_components;
-  rows->resize(stride * j->info.output_height);
-  while (j->info.output_scanline < j->info.output_height) {
-    JSAMPROW row = rows->data() + j->info.output_scanline * stride;
-    jpeg_read_scanlines(&j->info, &row, 1);
-  }
-  jpeg_finish_decompress(&j->info);
-  jpeg_destroy_decompress(&j->info);
-  return true;
-}
 
 bool Libjpeg(const Sample& s, unsigned denominator) {
   BareJpeg j;
