@@ -8,6 +8,8 @@ TARNOVA_BUILD=${TARNOVA_BUILD:-$TARNOVA_ROOT/build}
 TARNOVA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libstb-dev gnuplot-nox linux-perf
+  # jpegtran and cjpeg rewrite test pictures (restart markers, other codings).
+  libjpeg-turbo-progs
   # PCX readers measured beside ours in the benchmark only.
   libfreeimage-dev libsdl2-image-dev
   # The thumbnailer measured beside our shrink on load, in the benchmark only,

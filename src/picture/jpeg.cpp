@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 
 #include "picture/area_scale.h"
+#include "picture/jpeg_eighth.h"
+#include "picture/jpeg_eighth_scan.h"
 
 namespace picture {
 
@@ -268,6 +270,17 @@ bool ReadScaledLines(JpegJob* job, AreaScaler::Pixels pixels, AreaScaler* scaler
   return true;
 }
 
+void AddRowToScaler(void* scaler, const uint8_t* bgrx) { static_cast<AreaScaler*>(scaler)->AddRow(bgrx); }
+
+// At 1/8 a clean baseline file goes through our own decoder of that scale
+// (the same pixels, faster); anything it does not take, the library
+// decodes from the start.
+bool DecodedAtEighth(const jpeg_decompress_struct& info, AreaScaler::Pixels pixels, AreaScaler* scaler) {
+  if (pixels != AreaScaler::Pixels::kBgrx) return false;
+  EighthScan scan;
+  return DescribeEighthScan(info, &scan) && DecodeJpegEighth(scan, AddRowToScaler, scaler);
+}
+
 // The header's checks shared by both decodings, on the output size at
 // full scale: what DecodeJpeg refuses, DecodeJpegFitted refuses too.
 bool Acceptable(const jpeg_decompress_struct& info) {
@@ -308,11 +321,15 @@ bool DecodeJpegFitted(const uint8_t* data, size_t size, const WantedSize& wanted
     }
     AreaScaler::Extent across, down;
     ScaledExtents(info, &across, &down);
-    if (!scaler.Start(static_cast<int>(info.output_width), static_cast<int>(info.output_height), across, down,
-                      pixels, false, shrunk.width, shrunk.height, bgra.data(), size_t(shrunk.width) * 4)) {
-      return false;
+    const auto start = [&] {
+      return scaler.Start(static_cast<int>(info.output_width), static_cast<int>(info.output_height), across, down,
+                          pixels, false, shrunk.width, shrunk.height, bgra.data(), size_t(shrunk.width) * 4);
+    };
+    if (!start()) return false;
+    if (!DecodedAtEighth(info, pixels, &scaler)) {
+      // Rows our decoder handed over before it gave up are started again.
+      if (!start() || !ReadScaledLines(job, pixels, &scaler)) return false;
     }
-    if (!ReadScaledLines(job, pixels, &scaler)) return false;
     if (!ResizePicture(&out->picture, shrunk.width, shrunk.height, PixelFormat::kBgr24)) return false;
     BgraToBgr(bgra, &out->picture);
   }

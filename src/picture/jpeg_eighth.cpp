@@ -1,0 +1,475 @@
+#include "picture/jpeg_eighth.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace picture {
+
+namespace {
+
+// Codes up to this long are found with one look-up; longer ones (rare:
+// only optimized tables have them) one length at a time.
+constexpr int kLookBits = 10;
+
+// One Huffman table made ready for decoding.
+struct HuffmanTable {
+  // (length << 8) | symbol for each kLookBits-bit prefix that starts with a
+  // code of at most kLookBits bits; 0 where the code is longer.
+  uint16_t decode[1 << kLookBits];
+  // For AC coefficients that are only stepped over: the bits to drop (the
+  // code and the coefficient's own bits) in the low 5 bits, and how far the
+  // position moves above them (0 for the end of the block); 0 where the
+  // code is longer.
+  uint16_t skip[1 << kLookBits];
+  int32_t maxcode[18];   // largest code of each length, -1 for none
+  int32_t valoffset[17]; // symbol index minus code, per length
+  uint8_t symbols[256];
+};
+
+// The same checks as libjpeg's table builder: at most 256 codes, none of
+// them all ones, and DC categories of at most 15. A table it refuses makes
+// the whole picture fail there, so it is left to it.
+bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
+  int count = 0;
+  for (int l = 1; l <= 16; ++l) count += spec.counts[l];
+  if (count > 256) return false;
+  std::memcpy(t->symbols, spec.symbols, sizeof t->symbols);
+  if (dc) {
+    for (int i = 0; i < count; ++i) {
+      if (spec.symbols[i] > 15) return false;
+    }
+  }
+  std::memset(t->decode, 0, sizeof t->decode);
+  std::memset(t->skip, 0, sizeof t->skip);
+  int32_t code = 0;
+  int p = 0;
+  for (int l = 1; l <= 16; ++l) {
+    const int n = spec.counts[l];
+    if (n == 0) {
+      t->maxcode[l] = -1;
+      t->valoffset[l] = 0;
+    } else {
+      t->valoffset[l] = p - code;
+      for (int i = 0; i < n; ++i, ++p, ++code) {
+        if (l > kLookBits) continue;
+        const uint8_t symbol = spec.symbols[p];
+        const int run = symbol >> 4, bits = symbol & 15;
+        const int advance = bits ? run + 1 : (run == 15 ? 16 : 0);
+        const uint16_t decode = static_cast<uint16_t>((l << 8) | symbol);
+        const uint16_t skip = static_cast<uint16_t>((l + bits) | (advance << 5));
+        const int first = code << (kLookBits - l), last = first + (1 << (kLookBits - l));
+        for (int i2 = first; i2 < last; ++i2) {
+          t->decode[i2] = decode;
+          t->skip[i2] = skip;
+        }
+      }
+      t->maxcode[l] = code - 1;
+    }
+    if (code >= (int32_t{1} << l)) return false;
+    code <<= 1;
+  }
+  t->maxcode[17] = INT32_MAX;
+  return true;
+}
+
+// The entropy-coded data, most significant bit first, its stuffed zero
+// bytes taken out. At a marker or the end of the data the buffer is filled
+// with zero bits, and how many is counted: data that needs any of them is
+// not clean.
+class BitReader {
+ public:
+  BitReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+
+  // At least 32 bits in the buffer afterwards (counting filled zeros).
+  inline void Need32() {
+    if (count_ < 32) Fill();
+  }
+  uint32_t Peek(int n) const { return static_cast<uint32_t>(buffer_ >> (64 - n)); }
+  void Drop(int n) {
+    buffer_ <<= n;
+    count_ -= n;
+  }
+  // n of 1 to 16 bits as a number.
+  uint32_t Take(int n) {
+    const uint32_t value = Peek(n);
+    Drop(n);
+    return value;
+  }
+  // Whether no filled zero bit has been used.
+  bool Clean() const { return count_ >= zeros_; }
+
+  // At a restart marker: whatever is left of the last byte is padding; the
+  // marker must come next and be the expected one.
+  bool Restart(int number) {
+    if (!Clean() || count_ - zeros_ >= 8) return false;
+    if (end_ - p_ < 2 || p_[0] != 0xFF || p_[1] != 0xD0 + number) return false;
+    p_ += 2;
+    buffer_ = 0;
+    count_ = zeros_ = 0;
+    at_marker_ = false;
+    return true;
+  }
+  // After the last MCU: the end-of-image marker next.
+  bool AtEnd() const {
+    return Clean() && count_ - zeros_ < 8 && end_ - p_ >= 2 && p_[0] == 0xFF && p_[1] == 0xD9;
+  }
+
+ private:
+  void Fill() {
+    // Eight bytes at once while none of them is 0xFF.
+    if (!at_marker_ && end_ - p_ >= 8) {
+      uint64_t w = 0;
+      for (int i = 0; i < 8; ++i) w = (w << 8) | p_[i];
+      const uint64_t ones = ~w;
+      if ((((ones - 0x0101010101010101u) & ~ones) & 0x8080808080808080u) == 0) {
+        const int n = (64 - count_) >> 3;  // whole bytes that fit: 4 to 8
+        const uint64_t bytes = n == 8 ? w : w >> (64 - 8 * n);
+        buffer_ |= bytes << (64 - count_ - 8 * n);
+        p_ += n;
+        count_ += 8 * n;
+        return;
+      }
+    }
+    while (count_ <= 56) {
+      uint64_t byte = 0;
+      if (at_marker_ || p_ >= end_) {
+        zeros_ += 8;
+      } else if (p_[0] != 0xFF) {
+        byte = *p_++;
+      } else if (end_ - p_ >= 2 && p_[1] == 0) {
+        byte = 0xFF;
+        p_ += 2;
+      } else {
+        at_marker_ = true;  // p_ stays on the marker
+        zeros_ += 8;
+      }
+      buffer_ |= byte << (56 - count_);
+      count_ += 8;
+    }
+  }
+
+  const uint8_t* p_;
+  const uint8_t* end_;
+  uint64_t buffer_ = 0;
+  int count_ = 0;  // bits in buffer_, from the top
+  int zeros_ = 0;  // of them, filled zeros at the bottom
+  bool at_marker_ = false;
+};
+
+// The next symbol of table t, or -1 for a bit string that is no code.
+// Needs 32 bits in the reader.
+inline int DecodeSymbol(BitReader& bits, const HuffmanTable& t) {
+  const uint16_t e = t.decode[bits.Peek(kLookBits)];
+  if (e != 0) {
+    bits.Drop(e >> 8);
+    return e & 0xFF;
+  }
+  int l = kLookBits + 1;
+  int32_t code = static_cast<int32_t>(bits.Peek(l));
+  while (code > t.maxcode[l]) {
+    if (++l > 16) return -1;
+    code = static_cast<int32_t>(bits.Peek(l));
+  }
+  bits.Drop(l);
+  return t.symbols[(code + t.valoffset[l]) & 0xFF];
+}
+
+// The signed value of a coefficient's n bits (the JPEG "extend").
+inline int Extend(uint32_t value, int n) {
+  return value < (uint32_t{1} << (n - 1)) ? static_cast<int>(value) - ((1 << n) - 1) : static_cast<int>(value);
+}
+
+// Zigzag position to natural position, with libjpeg's 16 extra entries
+// that catch a run past the end of a damaged block.
+constexpr uint8_t kNaturalOrder[64 + 16] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
+    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
+    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+struct ComponentState {
+  const EighthComponent* spec;
+  HuffmanTable* dc;
+  HuffmanTable* ac;
+  int predictor = 0;  // kept as libjpeg keeps it: an int, stored as a short
+};
+
+// The DC coefficient of the next block: its difference decoded and added
+// to the component's predictor.
+inline bool DecodeDc(BitReader& bits, ComponentState& c, int16_t* dc) {
+  bits.Need32();
+  const int s = DecodeSymbol(bits, *c.dc);
+  if (s < 0) return false;
+  int diff = 0;
+  if (s != 0) {
+    bits.Need32();
+    diff = Extend(bits.Take(s), s);
+  }
+  c.predictor = static_cast<int>(static_cast<unsigned>(c.predictor) + static_cast<unsigned>(diff));
+  *dc = static_cast<int16_t>(c.predictor);
+  return true;
+}
+
+// Steps over a block's AC coefficients.
+inline bool SkipAc(BitReader& bits, const HuffmanTable& t) {
+  for (int k = 1; k < 64;) {
+    bits.Need32();
+    const uint16_t e = t.skip[bits.Peek(kLookBits)];
+    if (e != 0) {
+      bits.Drop(e & 31);
+      const int advance = e >> 5;
+      if (advance == 0) break;
+      k += advance;
+      continue;
+    }
+    const int symbol = DecodeSymbol(bits, t);
+    if (symbol < 0) return false;
+    const int run = symbol >> 4, n = symbol & 15;
+    if (n != 0) {
+      bits.Drop(n);  // a code over kLookBits bits and n bits: at most 31
+      k += run + 1;
+    } else {
+      if (run != 15) break;
+      k += 16;
+    }
+  }
+  return true;
+}
+
+// Decodes a block's AC coefficients into coef (natural order), which holds
+// its DC and zeros.
+inline bool DecodeAc(BitReader& bits, const HuffmanTable& t, int16_t* coef) {
+  for (int k = 1; k < 64; ++k) {
+    bits.Need32();
+    const int symbol = DecodeSymbol(bits, t);
+    if (symbol < 0) return false;
+    const int run = symbol >> 4, n = symbol & 15;
+    if (n != 0) {
+      k += run;
+      coef[kNaturalOrder[k]] = static_cast<int16_t>(Extend(bits.Take(n), n));
+    } else {
+      if (run != 15) break;
+      k += 15;
+    }
+  }
+  return true;
+}
+
+// libjpeg's range limit after an inverse transform, indexed by the value
+// masked to 10 bits: values a little out of range are clamped, far out of
+// range (only damaged data makes them) wrap as the library's table does.
+struct RangeLimit {
+  uint8_t after_idct[1024];
+  RangeLimit() {
+    for (int m = 0; m < 1024; ++m) {
+      after_idct[m] = static_cast<uint8_t>(m < 128 ? 128 + m : m < 512 ? 255 : m < 896 ? 0 : m - 896);
+    }
+  }
+  uint8_t operator()(int64_t value) const { return after_idct[static_cast<int>(value & 1023)]; }
+};
+
+// The 1 x 1 inverse transform: the block's mean.
+inline uint8_t Idct1x1(int16_t dc, const uint16_t* quant, const RangeLimit& limit) {
+  const int value = dc * static_cast<int>(quant[0]);
+  return limit((value + 4) >> 3);
+}
+
+// libjpeg's 2 x 2 inverse transform (jpeg_idct_2x2, integer, 13 fraction
+// bits), to out[0..1] and out[stride..stride + 1].
+void Idct2x2(const int16_t* coef, const uint16_t* quant, const RangeLimit& limit, uint8_t* out, size_t stride) {
+  constexpr int kConstBits = 13, kPass1Bits = 2;
+  constexpr int64_t k0720959822 = 5906, k0850430095 = 6967, k1272758580 = 10426, k3624509785 = 29692;
+  auto dequantize = [&](int i) { return int64_t{coef[i]} * quant[i]; };
+  auto descale = [](int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; };
+  int64_t ws[16];
+  for (int col : {0, 1, 3, 5, 7}) {
+    if (coef[8 + col] == 0 && coef[24 + col] == 0 && coef[40 + col] == 0 && coef[56 + col] == 0) {
+      const int64_t dc = static_cast<int64_t>(static_cast<uint64_t>(dequantize(col)) << kPass1Bits);
+      ws[col] = ws[8 + col] = static_cast<int32_t>(dc);
+      continue;
+    }
+    const int64_t tmp10 = static_cast<int64_t>(static_cast<uint64_t>(dequantize(col)) << (kConstBits + 2));
+    const int64_t tmp0 = dequantize(56 + col) * -k0720959822 + dequantize(40 + col) * k0850430095 +
+                         dequantize(24 + col) * -k1272758580 + dequantize(8 + col) * k3624509785;
+    ws[col] = static_cast<int32_t>(descale(tmp10 + tmp0, kConstBits - kPass1Bits + 2));
+    ws[8 + col] = static_cast<int32_t>(descale(tmp10 - tmp0, kConstBits - kPass1Bits + 2));
+  }
+  for (int row = 0; row < 2; ++row) {
+    const int64_t* w = ws + 8 * row;
+    uint8_t* o = out + row * stride;
+    if (w[1] == 0 && w[3] == 0 && w[5] == 0 && w[7] == 0) {
+      o[0] = o[1] = limit(descale(w[0], kPass1Bits + 3));
+      continue;
+    }
+    const int64_t tmp10 = static_cast<int64_t>(static_cast<uint64_t>(w[0]) << (kConstBits + 2));
+    const int64_t tmp0 = w[7] * -k0720959822 + w[5] * k0850430095 + w[3] * -k1272758580 + w[1] * k3624509785;
+    o[0] = limit(descale(tmp10 + tmp0, kConstBits + kPass1Bits + 3 + 2));
+    o[1] = limit(descale(tmp10 - tmp0, kConstBits + kPass1Bits + 3 + 2));
+  }
+}
+
+// libjpeg's YCbCr to RGB tables (16 fraction bits, rounded as it rounds).
+struct ColourTables {
+  int cr_r[256], cb_b[256];
+  int64_t cr_g[256], cb_g[256];
+  ColourTables() {
+    constexpr int kScaleBits = 16;
+    constexpr int64_t kHalf = int64_t{1} << (kScaleBits - 1);
+    auto fix = [](double x) { return static_cast<int64_t>(x * (1 << kScaleBits) + 0.5); };
+    for (int i = 0; i < 256; ++i) {
+      const int64_t x = i - 128;
+      cr_r[i] = static_cast<int>((fix(1.40200) * x + kHalf) >> kScaleBits);
+      cb_b[i] = static_cast<int>((fix(1.77200) * x + kHalf) >> kScaleBits);
+      cr_g[i] = -fix(0.71414) * x;
+      cb_g[i] = -fix(0.34414) * x + kHalf;
+    }
+  }
+};
+
+inline uint8_t Clamp(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+void ColourRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width, const ColourTables& t,
+               uint8_t* out) {
+  for (int x = 0; x < width; ++x, out += 4) {
+    const int luma = y[x], b = cb[x], r = cr[x];
+    out[0] = Clamp(luma + t.cb_b[b]);
+    out[1] = Clamp(luma + static_cast<int>((t.cb_g[b] + t.cr_g[r]) >> 16));
+    out[2] = Clamp(luma + t.cr_r[r]);
+    out[3] = 255;
+  }
+}
+
+void GreyRow(const uint8_t* y, int width, uint8_t* out) {
+  for (int x = 0; x < width; ++x, out += 4) {
+    out[0] = out[1] = out[2] = y[x];
+    out[3] = 255;
+  }
+}
+
+// The layouts taken: every component one block an MCU (grey, or colour at
+// full resolution), or brightness 2 x 2 blocks and each colour one block
+// that makes 2 x 2 pixels (colour at half resolution both ways). In both
+// each component's pixels at 1/8 line up one to one, as the library's own
+// output does without any upsampling.
+enum class Layout { kOneToOne, kHalfColour, kNone };
+
+Layout LayoutOf(const EighthScan& scan) {
+  if (scan.components == 1) return scan.component[0].output_size == 1 ? Layout::kOneToOne : Layout::kNone;
+  if (scan.components != 3) return Layout::kNone;
+  const EighthComponent* c = scan.component;
+  bool all_single = true;
+  for (int i = 0; i < 3; ++i) {
+    all_single = all_single && c[i].h == 1 && c[i].v == 1 && c[i].output_size == 1;
+  }
+  if (all_single) return Layout::kOneToOne;
+  if (c[0].h == 2 && c[0].v == 2 && c[0].output_size == 1) {
+    for (int i = 1; i < 3; ++i) {
+      if (c[i].h != 1 || c[i].v != 1 || c[i].output_size != 2) return Layout::kNone;
+    }
+    return Layout::kHalfColour;
+  }
+  return Layout::kNone;
+}
+
+// The quantization values the transforms use must fit libjpeg's 16-bit
+// multiplier as they are; larger ones (legal only in 16-bit tables, and
+// never written in practice) are left to it.
+bool QuantFits(const EighthComponent& c) {
+  for (int i : {0, 1, 3, 5, 7, 8, 24, 40, 56, 9, 11, 13, 15, 25, 27, 29, 31, 41, 43, 45, 47, 57, 59, 61, 63}) {
+    if (c.quant[i] > 32767) return false;
+    if (c.output_size == 1) break;  // the DC only
+  }
+  return true;
+}
+
+struct Tables {
+  HuffmanTable table[6];  // per component: DC, AC
+  RangeLimit limit;
+  ColourTables colour;
+};
+
+}  // namespace
+
+bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context) {
+  const Layout layout = LayoutOf(scan);
+  if (layout == Layout::kNone || scan.width <= 0 || scan.height <= 0 || !scan.data || !sink) return false;
+  const int out_width = (scan.width + 7) / 8, out_height = (scan.height + 7) / 8;
+  const int mcu_side = layout == Layout::kHalfColour ? 2 : 1;  // output pixels per MCU
+  const int mcus_across = (out_width + mcu_side - 1) / mcu_side, mcus_down = (out_height + mcu_side - 1) / mcu_side;
+  // Sample rows of one MCU row: brightness, then each colour, 2 rows each,
+  // padded to whole MCUs; then the output rows.
+  const size_t plane = size_t(mcus_across) * mcu_side;
+  std::vector<uint8_t> samples, rows;
+  std::unique_ptr<Tables> tables(new (std::nothrow) Tables);
+  if (!tables) return false;
+  try {
+    samples.resize(plane * 2 * 3);
+    rows.resize(size_t(out_width) * 4);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+
+  ComponentState state[3];
+  for (int i = 0; i < scan.components; ++i) {
+    const EighthComponent& c = scan.component[i];
+    if (!QuantFits(c)) return false;
+    state[i].spec = &c;
+    state[i].dc = &tables->table[2 * i];
+    state[i].ac = &tables->table[2 * i + 1];
+    if (!BuildTable(c.dc, true, state[i].dc) || !BuildTable(c.ac, false, state[i].ac)) return false;
+  }
+
+  BitReader bits(scan.data, scan.size);
+  const RangeLimit& limit = tables->limit;
+  unsigned restarts_left = scan.restart_interval;
+  int restart_number = 0;
+  uint8_t* y = samples.data();
+  uint8_t* cb = y + plane * 2;
+  uint8_t* cr = cb + plane * 2;
+  int16_t coef[64];
+  for (int row = 0; row < mcus_down; ++row) {
+    for (int col = 0; col < mcus_across; ++col) {
+      if (scan.restart_interval != 0) {
+        if (restarts_left == 0) {
+          if (!bits.Restart(restart_number)) return false;
+          restart_number = (restart_number + 1) & 7;
+          restarts_left = scan.restart_interval;
+          for (ComponentState& s : state) s.predictor = 0;
+        }
+        --restarts_left;
+      }
+      if (layout == Layout::kOneToOne) {
+        for (int i = 0; i < scan.components; ++i) {
+          int16_t dc;
+          if (!DecodeDc(bits, state[i], &dc) || !SkipAc(bits, *state[i].ac)) return false;
+          samples[plane * 2 * i + col] = Idct1x1(dc, state[i].spec->quant, limit);
+        }
+      } else {
+        for (int b = 0; b < 4; ++b) {
+          int16_t dc;
+          if (!DecodeDc(bits, state[0], &dc) || !SkipAc(bits, *state[0].ac)) return false;
+          y[(b >> 1) * plane + 2 * col + (b & 1)] = Idct1x1(dc, state[0].spec->quant, limit);
+        }
+        for (int i = 1; i < 3; ++i) {
+          std::memset(coef, 0, sizeof coef);
+          if (!DecodeDc(bits, state[i], &coef[0]) || !DecodeAc(bits, *state[i].ac, coef)) return false;
+          Idct2x2(coef, state[i].spec->quant, limit, (i == 1 ? cb : cr) + 2 * col, plane);
+        }
+      }
+    }
+    if (!bits.Clean()) return false;
+    for (int r = 0; r < mcu_side && row * mcu_side + r < out_height; ++r) {
+      uint8_t* out = rows.data();
+      if (scan.components == 1) {
+        GreyRow(y + r * plane, out_width, out);
+      } else {
+        ColourRow(y + r * plane, cb + r * plane, cr + r * plane, out_width, tables->colour, out);
+      }
+      sink(context, out);
+    }
+  }
+  return bits.AtEnd();
+}
+
+}  // namespace picture
