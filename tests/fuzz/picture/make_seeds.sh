@@ -57,6 +57,13 @@ $im rose: -resize 8x5\! -quality 80 jpeg_8x5.jpg
 $im rose: -resize 9x7\! -colorspace Gray jpeg_grey_9x7.jpg
 $im rose: -resize 9x7\! -interlace JPEG jpeg_progressive_9x7.jpg
 $im rose: -resize 4x4\! -colorspace CMYK jpeg_cmyk_4x4.jpg
+# Colour at half resolution with a restart marker after every MCU, and
+# full-resolution colour with optimized tables (long codes): the layouts
+# the 1/8 decoder takes.
+$im rose: -resize 40x24\! -sampling-factor 2x2 -quality 90 "$tmp/c420.jpg"
+/usr/bin/jpegtran -restart 1B -outfile jpeg_420_restarts_40x24.jpg "$tmp/c420.jpg"
+$im rose: -resize 19x13\! -sampling-factor 1x1 -quality 100 "$tmp/c444.jpg"
+/usr/bin/jpegtran -optimize -outfile jpeg_444_optimized_19x13.jpg "$tmp/c444.jpg"
 
 $im rose: -resize 8x4\! -colors 30 -type Palette PCX:pcx8_8x4.pcx
 # Monochrome PCX: ImageMagick writes version 5 and a palette block at the end;
