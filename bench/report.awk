@@ -138,7 +138,8 @@ END {
   print ""
   print "The file's bytes to the preview box's picture (fitted into 54 × 46), and to the icon file (16 to 256 pixels), " \
         "against libvips's `vips_thumbnail_buffer` to the same size (one thread, its cache off, the result written to " \
-        "memory) and against libjpeg-turbo decoding the same file whole and at 1/8 scale, its floor for this job. " \
+        "memory) and against libjpeg-turbo decoding the same file whole and at 1/8 scale (the library's own shrink on load; " \
+        "ours reads a clean baseline file at 1/8 with a decoder of its own, to the same pixels). " \
         "CPU time of the whole process, fresh memory for every picture. Goals: the box's picture at least 1.2× faster " \
         "than libvips and within 15 % of the bare 1/8 decode; the icon file at least 1.2× faster than libvips's 256-pixel thumbnail, " \
         "for the baseline photo big.jpg; the progressive JPEG and the BMP are shown beside it."
