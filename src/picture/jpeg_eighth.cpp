@@ -1,5 +1,6 @@
 #include "picture/jpeg_eighth.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -53,6 +54,9 @@ bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
     } else {
       t->valoffset[l] = p - code;
       for (int i = 0; i < n; ++i, ++p, ++code) {
+        // An all-ones code, or more codes than the length has: a table
+        // libjpeg refuses.
+        if (code + 1 >= (int32_t{1} << l)) return false;
         if (l > kLookBits) continue;
         const uint8_t symbol = spec.symbols[p];
         const int run = symbol >> 4, bits = symbol & 15;
@@ -347,30 +351,55 @@ void GreyRow(const uint8_t* y, int width, uint8_t* out) {
   }
 }
 
-// The layouts taken: every component one block an MCU (grey, or colour at
-// full resolution), or brightness 2 x 2 blocks and each colour one block
-// that makes 2 x 2 pixels (colour at half resolution both ways). In both
-// each component's pixels at 1/8 line up one to one, as the library's own
-// output does without any upsampling.
-enum class Layout { kOneToOne, kHalfColour, kNone };
+// How each component's pixels at 1/8 make the picture's: a block makes
+// output_size x output_size of them (1: its mean; 2: libjpeg-turbo's 2 x 2
+// transform, which it uses for colour at half resolution both ways), each
+// repeated across and down to fill the MCU. At 1/8 the library repeats
+// samples plainly (its smoothing upsamplers are off at that scale), so any
+// whole-number ratio is taken; a fraction is a picture the library refuses.
+struct Layout {
+  int max_h = 1, max_v = 1;
+  int repeat_across[3] = {1, 1, 1};
+  int repeat_down[3] = {1, 1, 1};
+};
 
-Layout LayoutOf(const EighthScan& scan) {
-  if (scan.components == 1) return scan.component[0].output_size == 1 ? Layout::kOneToOne : Layout::kNone;
-  if (scan.components != 3) return Layout::kNone;
-  const EighthComponent* c = scan.component;
-  bool all_single = true;
-  for (int i = 0; i < 3; ++i) {
-    all_single = all_single && c[i].h == 1 && c[i].v == 1 && c[i].output_size == 1;
+bool LayoutOf(const EighthScan& scan, Layout* layout) {
+  if (scan.components != 1 && scan.components != 3) return false;
+  int blocks = 0;
+  for (int i = 0; i < scan.components; ++i) {
+    const EighthComponent& c = scan.component[i];
+    if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4) return false;
+    if (c.output_size != 1 && c.output_size != 2) return false;
+    layout->max_h = std::max(layout->max_h, c.h);
+    layout->max_v = std::max(layout->max_v, c.v);
+    blocks += c.h * c.v;
   }
-  if (all_single) return Layout::kOneToOne;
-  if (c[0].h == 2 && c[0].v == 2 && c[0].output_size == 1) {
-    for (int i = 1; i < 3; ++i) {
-      if (c[i].h != 1 || c[i].v != 1 || c[i].output_size != 2) return Layout::kNone;
-    }
-    return Layout::kHalfColour;
+  // More blocks in an MCU than libjpeg allows is a picture it refuses.
+  if (blocks > 10) return false;
+  for (int i = 0; i < scan.components; ++i) {
+    const EighthComponent& c = scan.component[i];
+    const int across = c.h * c.output_size, down = c.v * c.output_size;
+    if (layout->max_h % across != 0 || layout->max_v % down != 0) return false;
+    layout->repeat_across[i] = layout->max_h / across;
+    layout->repeat_down[i] = layout->max_v / down;
   }
-  return Layout::kNone;
+  return true;
 }
+
+// One component's samples for an MCU row: max_v rows of the MCUs' width.
+struct Plane {
+  uint8_t* samples;
+  size_t stride;
+  int repeat_across, repeat_down;
+
+  // The pixel at (x, y) of a block's output, repeated.
+  void Put(int x, int y, uint8_t value) const {
+    uint8_t* row = samples + size_t(y) * repeat_down * stride + size_t(x) * repeat_across;
+    for (int dy = 0; dy < repeat_down; ++dy, row += stride) {
+      for (int dx = 0; dx < repeat_across; ++dx) row[dx] = value;
+    }
+  }
+};
 
 // The quantization values the transforms use must fit libjpeg's 16-bit
 // multiplier as they are; larger ones (legal only in 16-bit tables, and
@@ -392,25 +421,24 @@ struct Tables {
 }  // namespace
 
 bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context) {
-  const Layout layout = LayoutOf(scan);
-  if (layout == Layout::kNone || scan.width <= 0 || scan.height <= 0 || !scan.data || !sink) return false;
+  Layout layout;
+  if (!LayoutOf(scan, &layout) || scan.width <= 0 || scan.height <= 0 || !scan.data || !sink) return false;
   const int out_width = (scan.width + 7) / 8, out_height = (scan.height + 7) / 8;
-  const int mcu_side = layout == Layout::kHalfColour ? 2 : 1;  // output pixels per MCU
-  const int mcus_across = (out_width + mcu_side - 1) / mcu_side, mcus_down = (out_height + mcu_side - 1) / mcu_side;
-  // Sample rows of one MCU row: brightness, then each colour, 2 rows each,
-  // padded to whole MCUs; then the output rows.
-  const size_t plane = size_t(mcus_across) * mcu_side;
+  const int mcus_across = (out_width + layout.max_h - 1) / layout.max_h;
+  const int mcus_down = (out_height + layout.max_v - 1) / layout.max_v;
+  const size_t stride = size_t(mcus_across) * layout.max_h;
   std::vector<uint8_t> samples, rows;
   std::unique_ptr<Tables> tables(new (std::nothrow) Tables);
   if (!tables) return false;
   try {
-    samples.resize(plane * 2 * 3);
+    samples.resize(stride * layout.max_v * 3);
     rows.resize(size_t(out_width) * 4);
   } catch (const std::bad_alloc&) {
     return false;
   }
 
   ComponentState state[3];
+  Plane planes[3];
   for (int i = 0; i < scan.components; ++i) {
     const EighthComponent& c = scan.component[i];
     if (!QuantFits(c)) return false;
@@ -419,15 +447,17 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
     state[i].ac = &tables->table[2 * i + 1];
     if (!BuildTable(c.dc, true, state[i].dc) || !BuildTable(c.ac, false, state[i].ac)) return false;
   }
+  for (int i = 0; i < 3; ++i) {
+    planes[i] = Plane{samples.data() + stride * layout.max_v * i, stride, layout.repeat_across[i],
+                      layout.repeat_down[i]};
+  }
 
   BitReader bits(scan.data, scan.size);
   const RangeLimit& limit = tables->limit;
   unsigned restarts_left = scan.restart_interval;
   int restart_number = 0;
-  uint8_t* y = samples.data();
-  uint8_t* cb = y + plane * 2;
-  uint8_t* cr = cb + plane * 2;
   int16_t coef[64];
+  uint8_t pixels[4];
   for (int row = 0; row < mcus_down; ++row) {
     for (int col = 0; col < mcus_across; ++col) {
       if (scan.restart_interval != 0) {
@@ -439,32 +469,36 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
         }
         --restarts_left;
       }
-      if (layout == Layout::kOneToOne) {
-        for (int i = 0; i < scan.components; ++i) {
-          int16_t dc;
-          if (!DecodeDc(bits, state[i], &dc) || !SkipAc(bits, *state[i].ac)) return false;
-          samples[plane * 2 * i + col] = Idct1x1(dc, state[i].spec->quant, limit);
-        }
-      } else {
-        for (int b = 0; b < 4; ++b) {
-          int16_t dc;
-          if (!DecodeDc(bits, state[0], &dc) || !SkipAc(bits, *state[0].ac)) return false;
-          y[(b >> 1) * plane + 2 * col + (b & 1)] = Idct1x1(dc, state[0].spec->quant, limit);
-        }
-        for (int i = 1; i < 3; ++i) {
-          std::memset(coef, 0, sizeof coef);
-          if (!DecodeDc(bits, state[i], &coef[0]) || !DecodeAc(bits, *state[i].ac, coef)) return false;
-          Idct2x2(coef, state[i].spec->quant, limit, (i == 1 ? cb : cr) + 2 * col, plane);
+      for (int i = 0; i < scan.components; ++i) {
+        ComponentState& c = state[i];
+        const Plane& plane = planes[i];
+        const int size = c.spec->output_size;
+        // The MCU's first pixel of this component, in its own pixels.
+        const int x0 = col * layout.max_h / plane.repeat_across;
+        for (int by = 0; by < c.spec->v; ++by) {
+          for (int bx = 0; bx < c.spec->h; ++bx) {
+            if (size == 1) {
+              int16_t dc;
+              if (!DecodeDc(bits, c, &dc) || !SkipAc(bits, *c.ac)) return false;
+              plane.Put(x0 + bx, by, Idct1x1(dc, c.spec->quant, limit));
+              continue;
+            }
+            std::memset(coef, 0, sizeof coef);
+            if (!DecodeDc(bits, c, &coef[0]) || !DecodeAc(bits, *c.ac, coef)) return false;
+            Idct2x2(coef, c.spec->quant, limit, pixels, 2);
+            for (int p = 0; p < 4; ++p) plane.Put(x0 + 2 * bx + (p & 1), 2 * by + (p >> 1), pixels[p]);
+          }
         }
       }
     }
     if (!bits.Clean()) return false;
-    for (int r = 0; r < mcu_side && row * mcu_side + r < out_height; ++r) {
+    for (int r = 0; r < layout.max_v && row * layout.max_v + r < out_height; ++r) {
       uint8_t* out = rows.data();
+      const uint8_t* y = planes[0].samples + r * stride;
       if (scan.components == 1) {
-        GreyRow(y + r * plane, out_width, out);
+        GreyRow(y, out_width, out);
       } else {
-        ColourRow(y + r * plane, cb + r * plane, cr + r * plane, out_width, tables->colour, out);
+        ColourRow(y, planes[1].samples + r * stride, planes[2].samples + r * stride, out_width, tables->colour, out);
       }
       sink(context, out);
     }

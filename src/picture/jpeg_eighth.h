@@ -8,10 +8,11 @@
 // 1/8 decode, with the same pixels: the inverse transforms, the colour
 // conversion and their rounding are libjpeg-turbo's, byte for byte.
 //
-// Only the common layouts are taken, and only clean data: one scan with
-// every component, 8-bit Huffman coding, grey or YCbCr with the colour at
-// full or half resolution both ways, restart markers where they belong,
-// and the end-of-image marker right after the scan. Anything else (or any
+// Only clean data of the common kinds is taken: one scan with every
+// component, 8-bit Huffman coding, grey or YCbCr with the colour at the
+// brightness's resolution or a whole-number fraction of it (4:4:4, 4:2:2,
+// 4:2:0, 4:4:0, 4:1:1), restart markers where they belong, and the
+// end-of-image marker right after the scan. Anything else (or any
 // damage) is left to the general decoder, which has its own way of making
 // the best of it.
 #pragma once
@@ -30,7 +31,7 @@ struct HuffmanSpec {
 
 struct EighthComponent {
   int h = 1, v = 1;          // sampling factors
-  int output_size = 1;       // pixels a block makes on each side at 1/8: 1 or 2
+  int output_size = 1;       // pixels a block makes on each side at 1/8 (libjpeg's choice)
   uint16_t quant[64] = {};   // quantization table, natural order
   HuffmanSpec dc, ac;
 };

@@ -78,6 +78,11 @@ $im rose: -resize 8x8\! -colors 16 ico_8x8.ico
 $im rose: -resize 8x8\! cur_8x8.cur
 patch_bytes cur_8x8.cur 2 "02"
 
+# A Huffman table with five 2-bit codes where four fit (found by the
+# fuzzer): refused, as libjpeg refuses it, before any code is looked up.
+cp jpeg_8x5.jpg jpeg_bad_huffman_table.jpg
+patch_bytes jpeg_bad_huffman_table.jpg 206 "05 01"
+
 # Files cut short.
 head -c 80 bmp24_5x3.bmp > cut_bmp24.bmp
 head -c 200 jpeg_8x5.jpg > cut_jpeg.jpg

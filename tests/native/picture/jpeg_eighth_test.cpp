@@ -126,9 +126,16 @@ std::vector<Case> Cases() {
        Expect::kSame},
       {"optimized.jpg", Plasma(197, 129, k420, "op.jpg") + Then("op.jpg", "-optimize", "optimized.jpg"),
        Expect::kSame},
-      // Layouts the library upsamples, and codings we do not read.
-      {"c422.jpg", Plasma(197, 129, "-sampling-factor 2x1", "c422.jpg"), Expect::kLeft},
-      {"c440.jpg", Plasma(197, 129, "-sampling-factor 1x2", "c440.jpg"), Expect::kLeft},
+      // Colour at other fractions of the brightness's resolution, which
+      // the library repeats at this scale.
+      {"c422.jpg", Plasma(197, 129, "-sampling-factor 2x1", "c422.jpg"), Expect::kSame},
+      {"c440.jpg", Plasma(197, 129, "-sampling-factor 1x2", "c440.jpg"), Expect::kSame},
+      {"c411.jpg", Plasma(197, 129, "-sampling-factor 4x1", "c411.jpg"), Expect::kSame},
+      {"c422_restarts.jpg", Plasma(197, 129, "-sampling-factor 2x1", "r422.jpg") +
+                                Then("r422.jpg", "-restart 1B", "c422_restarts.jpg"),
+       Expect::kSame},
+      // Codings we do not read, and colour the library does not convert
+      // from YCbCr.
       {"progressive.jpg", Plasma(197, 129, k420 + " -interlace JPEG", "progressive.jpg"), Expect::kLeft},
       {"arithmetic.jpg", Plasma(197, 129, k420, "ar.jpg") + Then("ar.jpg", "-arithmetic", "arithmetic.jpg"),
        Expect::kLeft},
