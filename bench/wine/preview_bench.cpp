@@ -118,9 +118,20 @@ Window OpenMainWindow() {
   return w;
 }
 
-// The bytes handed over, as the program's Load icon action does.
+// The bytes handed over as the program's Load icon action does: moved into
+// the box where it takes them so, copied by an older tree measured beside
+// ours (scripts/bench --before), whose box only copies.
+template <typename Bytes>
+auto HandOver(HWND box, Bytes& bytes, int) -> decltype(SetPicture(box, std::move(bytes))) {
+  return SetPicture(box, std::move(bytes));
+}
+template <typename Bytes>
+void HandOver(HWND box, Bytes& bytes, long) {
+  SetPicture(box, bytes.data(), bytes.size());
+}
+
 void Show(const Window& w, ByteSet bytes) {
-  SetPicture(w.box, std::move(bytes));
+  HandOver(w.box, bytes, 0);
   UpdateWindow(w.box);
   GdiFlush();
 }

@@ -74,6 +74,19 @@ const FitCase kJpegCases[] = {
      kJpegLevels},
     {"box_444_777x555.jpg", Plasma(777, 555, "-sampling-factor 1x1 -quality 90 box_444_777x555.jpg"), kBox,
      {54, 38}, kJpegLevels},
+    // Colour at half resolution across, and restart markers: through the
+    // decoder of our own at 1/8.
+    {"box_422_1001x701.jpg", Plasma(1001, 701, "-sampling-factor 2x1 -quality 90 box_422_1001x701.jpg"), kBox,
+     {54, 37}, kJpegLevels},
+    {"box_restarts_1001x701.jpg",
+     Plasma(1001, 701, "-quality 80 rs.jpg && /usr/bin/jpegtran -restart 2 -outfile box_restarts_1001x701.jpg rs.jpg"),
+     kBox, {54, 37}, kJpegLevels},
+    // Data that ends halfway: our decoder of 1/8 gives up after handing
+    // over rows, and the library starts again from the top (the rows it
+    // had are not counted twice); grey where the data is missing.
+    {"box_cut_1203x803.jpg",
+     Plasma(1203, 803, "-quality 90 cut.jpg && head -c $(( $(stat -c %s cut.jpg) / 2 )) cut.jpg > box_cut_1203x803.jpg"),
+     kBox, {54, 36}, kJpegLevels},
     // CMYK goes through our own conversion, a line at a time.
     {"box_cmyk_640x480.jpg", Plasma(640, 480, "-colorspace CMYK -quality 90 box_cmyk_640x480.jpg"), kBox,
      {54, 40}, kJpegLevels},
