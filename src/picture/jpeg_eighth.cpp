@@ -1,6 +1,7 @@
 #include "picture/jpeg_eighth.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -280,37 +281,47 @@ inline uint8_t Idct1x1(int16_t dc, const uint16_t* quant, const RangeLimit& limi
 }
 
 // libjpeg's 2 x 2 inverse transform (jpeg_idct_2x2, integer, 13 fraction
-// bits), to out[0..1] and out[stride..stride + 1].
-void Idct2x2(const int16_t* coef, const uint16_t* quant, const RangeLimit& limit, uint8_t* out, size_t stride) {
+// bits), to out[0..1] and out[stride..stride + 1]. The library runs it in
+// SIMD code where the CPU has it (every x86-64 does), which holds the
+// dequantized coefficients and the first pass's results in 16 bits and
+// saturates the result, where its plain C keeps 32 bits and wraps a far
+// result around its range-limit table. Both agree, and so do we, while
+// every value stays in range; real pictures stay far inside. Outside (only
+// damaged data gets there) false: the library decodes the file itself.
+bool Idct2x2(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride) {
   constexpr int kConstBits = 13, kPass1Bits = 2;
   constexpr int64_t k0720959822 = 5906, k0850430095 = 6967, k1272758580 = 10426, k3624509785 = 29692;
-  auto dequantize = [&](int i) { return int64_t{coef[i]} * quant[i]; };
+  auto fits16 = [](int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
   auto descale = [](int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; };
+  int64_t d[64];
+  for (int r : {0, 1, 3, 5, 7}) {
+    for (int c : {0, 1, 3, 5, 7}) {
+      const int i = 8 * r + c;
+      d[i] = int64_t{coef[i]} * quant[i];
+      if (!fits16(d[i])) return false;
+    }
+  }
   int64_t ws[16];
   for (int col : {0, 1, 3, 5, 7}) {
-    if (coef[8 + col] == 0 && coef[24 + col] == 0 && coef[40 + col] == 0 && coef[56 + col] == 0) {
-      const int64_t dc = static_cast<int64_t>(static_cast<uint64_t>(dequantize(col)) << kPass1Bits);
-      ws[col] = ws[8 + col] = static_cast<int32_t>(dc);
-      continue;
-    }
-    const int64_t tmp10 = static_cast<int64_t>(static_cast<uint64_t>(dequantize(col)) << (kConstBits + 2));
-    const int64_t tmp0 = dequantize(56 + col) * -k0720959822 + dequantize(40 + col) * k0850430095 +
-                         dequantize(24 + col) * -k1272758580 + dequantize(8 + col) * k3624509785;
-    ws[col] = static_cast<int32_t>(descale(tmp10 + tmp0, kConstBits - kPass1Bits + 2));
-    ws[8 + col] = static_cast<int32_t>(descale(tmp10 - tmp0, kConstBits - kPass1Bits + 2));
+    // tmp10 +- 0 descaled: the DC term alone (also where the AC terms are 0).
+    const int64_t tmp10 = d[col] * (int64_t{1} << (kConstBits + 2));
+    const int64_t tmp0 = d[56 + col] * -k0720959822 + d[40 + col] * k0850430095 + d[24 + col] * -k1272758580 +
+                         d[8 + col] * k3624509785;
+    ws[col] = descale(tmp10 + tmp0, kConstBits - kPass1Bits + 2);
+    ws[8 + col] = descale(tmp10 - tmp0, kConstBits - kPass1Bits + 2);
+    if (!fits16(ws[col]) || !fits16(ws[8 + col])) return false;
   }
   for (int row = 0; row < 2; ++row) {
     const int64_t* w = ws + 8 * row;
-    uint8_t* o = out + row * stride;
-    if (w[1] == 0 && w[3] == 0 && w[5] == 0 && w[7] == 0) {
-      o[0] = o[1] = limit(descale(w[0], kPass1Bits + 3));
-      continue;
-    }
-    const int64_t tmp10 = static_cast<int64_t>(static_cast<uint64_t>(w[0]) << (kConstBits + 2));
+    const int64_t tmp10 = w[0] * (int64_t{1} << (kConstBits + 2));
     const int64_t tmp0 = w[7] * -k0720959822 + w[5] * k0850430095 + w[3] * -k1272758580 + w[1] * k3624509785;
-    o[0] = limit(descale(tmp10 + tmp0, kConstBits + kPass1Bits + 3 + 2));
-    o[1] = limit(descale(tmp10 - tmp0, kConstBits + kPass1Bits + 3 + 2));
+    for (int i = 0; i < 2; ++i) {
+      const int64_t v = descale(i == 0 ? tmp10 + tmp0 : tmp10 - tmp0, kConstBits + kPass1Bits + 3 + 2);
+      if (v < -512 || v > 511) return false;
+      out[row * stride + i] = static_cast<uint8_t>(v < -128 ? 0 : v > 127 ? 255 : v + 128);
+    }
   }
+  return true;
 }
 
 // libjpeg's YCbCr to RGB tables (16 fraction bits, rounded as it rounds).
@@ -485,7 +496,7 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
             }
             std::memset(coef, 0, sizeof coef);
             if (!DecodeDc(bits, c, &coef[0]) || !DecodeAc(bits, *c.ac, coef)) return false;
-            Idct2x2(coef, c.spec->quant, limit, pixels, 2);
+            if (!Idct2x2(coef, c.spec->quant, pixels, 2)) return false;
             for (int p = 0; p < 4; ++p) plane.Put(x0 + 2 * bx + (p & 1), 2 * by + (p >> 1), pixels[p]);
           }
         }

@@ -83,6 +83,14 @@ patch_bytes cur_8x8.cur 2 "02"
 cp jpeg_8x5.jpg jpeg_bad_huffman_table.jpg
 patch_bytes jpeg_bad_huffman_table.jpg 206 "05 01"
 
+# A colour quantizer of 255 and Huffman symbols swapped (found by the
+# fuzzer): coefficients so large that libjpeg-turbo's SIMD 2 x 2 transform
+# saturates where its C code wraps; left to the library.
+cp jpeg_420_restarts_40x24.jpg jpeg_huge_colour_coefficients.jpg
+patch_bytes jpeg_huge_colour_coefficients.jpg 98 "ff 04"
+patch_bytes jpeg_huge_colour_coefficients.jpg 340 "a6 a5"
+patch_bytes jpeg_huge_colour_coefficients.jpg 343 "a9 a8"
+
 # Files cut short.
 head -c 80 bmp24_5x3.bmp > cut_bmp24.bmp
 head -c 200 jpeg_8x5.jpg > cut_jpeg.jpg
