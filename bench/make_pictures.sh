@@ -70,6 +70,9 @@ make pcx8.pcx PCX photo.png -colors 256 -type Palette
 make photo.jpg JPEG photo.png -quality 90
 make big.jpg JPEG big.png -quality 90
 make big_progressive.jpg JPEG big.png -quality 90 -interlace JPEG
+# The same with the colour at half resolution both ways, as phones and most
+# cameras write their photos (ImageMagick keeps it whole from quality 90).
+make big_420.jpg JPEG big.png -quality 90 -sampling-factor 2x2
 # The same 24 megapixels as a BMP: the fastest decode an icon is made after.
 make big.bmp BMP3 big.png -type TrueColor
 # A picture that fits the preview box in its natural size.

@@ -142,12 +142,13 @@ END {
         "ours reads a clean baseline file at 1/8 with a decoder of its own, to the same pixels). " \
         "CPU time of the whole process, fresh memory for every picture. Goals: the box's picture at least 1.2× faster " \
         "than libvips and within 15 % of the bare 1/8 decode; the icon file at least 1.2× faster than libvips's 256-pixel thumbnail, " \
-        "for the baseline photo big.jpg; the progressive JPEG and the BMP are shown beside it."
+        "for the baseline photo big.jpg (colour at full resolution, as ImageMagick writes it at quality 90); the same " \
+        "photo with the colour at half resolution (big_420.jpg, as phones write theirs), the progressive JPEG and the BMP are shown beside it."
   print ""
   print "| file | ours: box ms | libvips box ms | vs libvips | libjpeg 1/8 ms | vs 1/8 | ours: icon ms | libvips 256 ms | vs libvips | libjpeg whole ms | goals |"
   print "|---|---|---|---|---|---|---|---|---|---|---|"
-  split("big.jpg big_progressive.jpg bmp24.bmp", thumbs, " ")
-  for (i = 1; i <= 3; i++) {
+  split("big.jpg big_420.jpg big_progressive.jpg bmp24.bmp", thumbs, " ")
+  for (i = 1; i <= 4; i++) {
     f = thumbs[i]; t = "peer/thumb/"; e = "/" f "/process_time"
     ob = t "ours_box" e; vb = t "vips_box" e; oi = t "ours_icon" e; vi = t "vips_icon" e
     l8 = t "libjpeg_eighth" e; lf = t "libjpeg_full" e
@@ -162,8 +163,8 @@ END {
   print ""
   print "| file | ours: box | libvips box | ours: icon | libvips 256 | libjpeg whole | libjpeg 1/8 |"
   print "|---|---|---|---|---|---|---|"
-  split("big.jpg big_progressive.jpg", peaks, " ")
-  for (i = 1; i <= 2; i++) {
+  split("big.jpg big_420.jpg big_progressive.jpg", peaks, " ")
+  for (i = 1; i <= 3; i++) {
     line = "| " peaks[i] " |"
     n = split("ours_box vips_box ours_icon vips_icon libjpeg_full libjpeg_eighth", ways, " ")
     for (w = 1; w <= n; w++) {

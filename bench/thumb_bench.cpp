@@ -47,7 +47,7 @@ struct Sample {
   int width = 0, height = 0;
 };
 
-Sample g_samples[] = {{"big.jpg", {}}, {"big_progressive.jpg", {}}, {"bmp24.bmp", {}}};
+Sample g_samples[] = {{"big.jpg", {}}, {"big_420.jpg", {}}, {"big_progressive.jpg", {}}, {"bmp24.bmp", {}}};
 
 int64_t Pixels(const Sample& s) { return int64_t{s.width} * s.height; }
 

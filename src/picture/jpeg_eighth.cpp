@@ -7,6 +7,16 @@
 #include <new>
 #include <vector>
 
+// The functions of the inner loops are inlined also where the optimizer
+// would not (-O2 keeps them calls): their state then stays in registers.
+#if defined(__GNUC__)
+#define EIGHTH_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define EIGHTH_INLINE __forceinline
+#else
+#define EIGHTH_INLINE inline
+#endif
+
 namespace picture {
 
 namespace {
@@ -86,6 +96,7 @@ bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
 class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  friend class BlockBits;
 
   // At least 32 bits in the buffer afterwards (counting filled zeros).
   inline void Need32() {
@@ -163,9 +174,47 @@ class BitReader {
   bool at_marker_ = false;
 };
 
+// The reader's buffer held in locals while one block's codes are walked,
+// so that it stays in registers in the loops that do most of the work; the
+// reader gets it back when the block is done.
+class BlockBits {
+ public:
+  explicit BlockBits(BitReader& reader) : reader_(reader), buffer_(reader.buffer_), count_(reader.count_) {}
+  ~BlockBits() {
+    reader_.buffer_ = buffer_;
+    reader_.count_ = count_;
+  }
+  BlockBits(const BlockBits&) = delete;
+  BlockBits& operator=(const BlockBits&) = delete;
+
+  EIGHTH_INLINE void Need32() {
+    if (count_ >= 32) return;
+    reader_.buffer_ = buffer_;
+    reader_.count_ = count_;
+    reader_.Fill();
+    buffer_ = reader_.buffer_;
+    count_ = reader_.count_;
+  }
+  EIGHTH_INLINE uint32_t Peek(int n) const { return static_cast<uint32_t>(buffer_ >> (64 - n)); }
+  EIGHTH_INLINE void Drop(int n) {
+    buffer_ <<= n;
+    count_ -= n;
+  }
+  EIGHTH_INLINE uint32_t Take(int n) {
+    const uint32_t value = Peek(n);
+    Drop(n);
+    return value;
+  }
+
+ private:
+  BitReader& reader_;
+  uint64_t buffer_;
+  int count_;
+};
+
 // The next symbol of table t, or -1 for a bit string that is no code.
 // Needs 32 bits in the reader.
-inline int DecodeSymbol(BitReader& bits, const HuffmanTable& t) {
+EIGHTH_INLINE int DecodeSymbol(BlockBits& bits, const HuffmanTable& t) {
   const uint16_t e = t.decode[bits.Peek(kLookBits)];
   if (e != 0) {
     bits.Drop(e >> 8);
@@ -182,8 +231,11 @@ inline int DecodeSymbol(BitReader& bits, const HuffmanTable& t) {
 }
 
 // The signed value of a coefficient's n bits (the JPEG "extend").
-inline int Extend(uint32_t value, int n) {
-  return value < (uint32_t{1} << (n - 1)) ? static_cast<int>(value) - ((1 << n) - 1) : static_cast<int>(value);
+// Without a branch: a coefficient's sign is as good as random.
+EIGHTH_INLINE int Extend(uint32_t value, int n) {
+  const int x = static_cast<int>(value);
+  const int negative = (x - (1 << (n - 1))) >> 31;  // all ones below half the range
+  return x + (negative & (1 - (1 << n)));
 }
 
 // Zigzag position to natural position, with libjpeg's 16 extra entries
@@ -193,16 +245,22 @@ constexpr uint8_t kNaturalOrder[64 + 16] = {
     6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
     39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 
+// The 2 x 2 transform reads the coefficients whose row and column are
+// each 0, 1, 3, 5 or 7: 25 of the 64, kept in that order (row by row).
+constexpr int kUsed = 25;
+constexpr int kUsedRowCol[5] = {0, 1, 3, 5, 7};
+
 struct ComponentState {
   const EighthComponent* spec;
   HuffmanTable* dc;
   HuffmanTable* ac;
   int predictor = 0;  // kept as libjpeg keeps it: an int, stored as a short
+  uint16_t used_quant[kUsed] = {};  // the quantizers of the used coefficients
 };
 
 // The DC coefficient of the next block: its difference decoded and added
 // to the component's predictor.
-inline bool DecodeDc(BitReader& bits, ComponentState& c, int16_t* dc) {
+EIGHTH_INLINE bool DecodeDc(BlockBits& bits, ComponentState& c, int16_t* dc) {
   bits.Need32();
   const int s = DecodeSymbol(bits, *c.dc);
   if (s < 0) return false;
@@ -217,7 +275,7 @@ inline bool DecodeDc(BitReader& bits, ComponentState& c, int16_t* dc) {
 }
 
 // Steps over a block's AC coefficients.
-inline bool SkipAc(BitReader& bits, const HuffmanTable& t) {
+EIGHTH_INLINE bool SkipAc(BlockBits& bits, const HuffmanTable& t) {
   for (int k = 1; k < 64;) {
     bits.Need32();
     const uint16_t e = t.skip[bits.Peek(kLookBits)];
@@ -242,9 +300,34 @@ inline bool SkipAc(BitReader& bits, const HuffmanTable& t) {
   return true;
 }
 
-// Decodes a block's AC coefficients into coef (natural order), which holds
-// its DC and zeros.
-inline bool DecodeAc(BitReader& bits, const HuffmanTable& t, int16_t* coef) {
+// Where each zigzag position's coefficient is kept: its place among the
+// used ones, or kUsed (a slot that is never read) for the others. Beyond
+// 63 as libjpeg's natural order goes: to position 63.
+struct UsedSlots {
+  uint8_t of_zigzag[64 + 16];
+  UsedSlots() {
+    for (int k = 0; k < 64 + 16; ++k) {
+      const int natural = kNaturalOrder[k], row = natural / 8, col = natural % 8;
+      int r = 0, c = 0;
+      while (r < 5 && kUsedRowCol[r] != row) ++r;
+      while (c < 5 && kUsedRowCol[c] != col) ++c;
+      of_zigzag[k] = static_cast<uint8_t>(r < 5 && c < 5 ? 5 * r + c : kUsed);
+    }
+  }
+};
+
+// A block for the 2 x 2 transform: its used coefficients, and whether any
+// of them but the DC is not 0.
+struct UsedCoefficients {
+  int16_t value[kUsed + 1];
+  bool any_ac;
+};
+
+// Decodes a block's AC coefficients into used, which holds its DC and
+// zeros.
+EIGHTH_INLINE bool DecodeAc(BlockBits& bits, const HuffmanTable& t, const UsedSlots& slots, UsedCoefficients* used) {
+  // Which slots were written, kept in a register (the last one is never read).
+  uint32_t written = 0;
   for (int k = 1; k < 64; ++k) {
     bits.Need32();
     const int symbol = DecodeSymbol(bits, t);
@@ -252,12 +335,15 @@ inline bool DecodeAc(BitReader& bits, const HuffmanTable& t, int16_t* coef) {
     const int run = symbol >> 4, n = symbol & 15;
     if (n != 0) {
       k += run;
-      coef[kNaturalOrder[k]] = static_cast<int16_t>(Extend(bits.Take(n), n));
+      const int slot = slots.of_zigzag[k];
+      used->value[slot] = static_cast<int16_t>(Extend(bits.Take(n), n));
+      written |= uint32_t{1} << slot;
     } else {
       if (run != 15) break;
       k += 15;
     }
   }
+  used->any_ac = (written & ((uint32_t{1} << kUsed) - 1)) != 0;
   return true;
 }
 
@@ -275,7 +361,7 @@ struct RangeLimit {
 };
 
 // The 1 x 1 inverse transform: the block's mean.
-inline uint8_t Idct1x1(int16_t dc, const uint16_t* quant, const RangeLimit& limit) {
+EIGHTH_INLINE uint8_t Idct1x1(int16_t dc, const uint16_t* quant, const RangeLimit& limit) {
   const int value = dc * static_cast<int>(quant[0]);
   return limit((value + 4) >> 3);
 }
@@ -288,37 +374,45 @@ inline uint8_t Idct1x1(int16_t dc, const uint16_t* quant, const RangeLimit& limi
 // result around its range-limit table. Both agree, and so do we, while
 // every value stays in range; real pictures stay far inside. Outside (only
 // damaged data gets there) false: the library decodes the file itself.
-bool Idct2x2(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride) {
+bool Idct2x2(const UsedCoefficients& used, const uint16_t* used_quant, uint8_t* out, size_t stride) {
   constexpr int kConstBits = 13, kPass1Bits = 2;
   constexpr int64_t k0720959822 = 5906, k0850430095 = 6967, k1272758580 = 10426, k3624509785 = 29692;
   auto fits16 = [](int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
   auto descale = [](int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; };
-  int64_t d[64];
-  for (int r : {0, 1, 3, 5, 7}) {
-    for (int c : {0, 1, 3, 5, 7}) {
-      const int i = 8 * r + c;
-      d[i] = int64_t{coef[i]} * quant[i];
-      if (!fits16(d[i])) return false;
-    }
+  auto sample = [](int64_t v) { return static_cast<uint8_t>(v < -128 ? 0 : v > 127 ? 255 : v + 128); };
+  const int64_t dc = int64_t{used.value[0]} * used_quant[0];
+  if (!used.any_ac) {
+    // Both passes reduce to the DC term: one value for all four pixels.
+    const int64_t v = descale(dc * (1 << kPass1Bits), kPass1Bits + 3);
+    if (!fits16(dc) || !fits16(dc * (1 << kPass1Bits)) || v < -512 || v > 511) return false;
+    out[0] = out[1] = out[stride] = out[stride + 1] = sample(v);
+    return true;
   }
-  int64_t ws[16];
-  for (int col : {0, 1, 3, 5, 7}) {
-    // tmp10 +- 0 descaled: the DC term alone (also where the AC terms are 0).
+  int64_t d[kUsed];
+  uint64_t outside = 0;  // any bit above the low 16 once shifted into 0..65535: out of range
+  for (int i = 0; i < kUsed; ++i) {
+    d[i] = int64_t{used.value[i]} * used_quant[i];
+    outside |= static_cast<uint64_t>(d[i] + 32768) >> 16;
+  }
+  if (outside != 0) return false;
+  int64_t ws[2][5];
+  for (int col = 0; col < 5; ++col) {
+    // Rows 0, 1, 3, 5, 7 of the column are d[col], d[5 + col], ... d[20 + col].
     const int64_t tmp10 = d[col] * (int64_t{1} << (kConstBits + 2));
-    const int64_t tmp0 = d[56 + col] * -k0720959822 + d[40 + col] * k0850430095 + d[24 + col] * -k1272758580 +
-                         d[8 + col] * k3624509785;
-    ws[col] = descale(tmp10 + tmp0, kConstBits - kPass1Bits + 2);
-    ws[8 + col] = descale(tmp10 - tmp0, kConstBits - kPass1Bits + 2);
-    if (!fits16(ws[col]) || !fits16(ws[8 + col])) return false;
+    const int64_t tmp0 = d[20 + col] * -k0720959822 + d[15 + col] * k0850430095 + d[10 + col] * -k1272758580 +
+                         d[5 + col] * k3624509785;
+    ws[0][col] = descale(tmp10 + tmp0, kConstBits - kPass1Bits + 2);
+    ws[1][col] = descale(tmp10 - tmp0, kConstBits - kPass1Bits + 2);
+    if (!fits16(ws[0][col]) || !fits16(ws[1][col])) return false;
   }
   for (int row = 0; row < 2; ++row) {
-    const int64_t* w = ws + 8 * row;
+    const int64_t* w = ws[row];  // columns 0, 1, 3, 5, 7
     const int64_t tmp10 = w[0] * (int64_t{1} << (kConstBits + 2));
-    const int64_t tmp0 = w[7] * -k0720959822 + w[5] * k0850430095 + w[3] * -k1272758580 + w[1] * k3624509785;
+    const int64_t tmp0 = w[4] * -k0720959822 + w[3] * k0850430095 + w[2] * -k1272758580 + w[1] * k3624509785;
     for (int i = 0; i < 2; ++i) {
       const int64_t v = descale(i == 0 ? tmp10 + tmp0 : tmp10 - tmp0, kConstBits + kPass1Bits + 3 + 2);
       if (v < -512 || v > 511) return false;
-      out[row * stride + i] = static_cast<uint8_t>(v < -128 ? 0 : v > 127 ? 255 : v + 128);
+      out[row * stride + i] = sample(v);
     }
   }
   return true;
@@ -405,6 +499,10 @@ struct Plane {
 
   // The pixel at (x, y) of a block's output, repeated.
   void Put(int x, int y, uint8_t value) const {
+    if (repeat_across == 1 && repeat_down == 1) {
+      samples[size_t(y) * stride + size_t(x)] = value;
+      return;
+    }
     uint8_t* row = samples + size_t(y) * repeat_down * stride + size_t(x) * repeat_across;
     for (int dy = 0; dy < repeat_down; ++dy, row += stride) {
       for (int dx = 0; dx < repeat_across; ++dx) row[dx] = value;
@@ -425,6 +523,7 @@ bool QuantFits(const EighthComponent& c) {
 
 struct Tables {
   HuffmanTable table[6];  // per component: DC, AC
+  UsedSlots slots;
   RangeLimit limit;
   ColourTables colour;
 };
@@ -454,6 +553,9 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
     const EighthComponent& c = scan.component[i];
     if (!QuantFits(c)) return false;
     state[i].spec = &c;
+    for (int slot = 0; slot < kUsed; ++slot) {
+      state[i].used_quant[slot] = c.quant[8 * kUsedRowCol[slot / 5] + kUsedRowCol[slot % 5]];
+    }
     state[i].dc = &tables->table[2 * i];
     state[i].ac = &tables->table[2 * i + 1];
     if (!BuildTable(c.dc, true, state[i].dc) || !BuildTable(c.ac, false, state[i].ac)) return false;
@@ -467,7 +569,6 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
   const RangeLimit& limit = tables->limit;
   unsigned restarts_left = scan.restart_interval;
   int restart_number = 0;
-  int16_t coef[64];
   uint8_t pixels[4];
   for (int row = 0; row < mcus_down; ++row) {
     for (int col = 0; col < mcus_across; ++col) {
@@ -488,15 +589,16 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
         const int x0 = col * layout.max_h / plane.repeat_across;
         for (int by = 0; by < c.spec->v; ++by) {
           for (int bx = 0; bx < c.spec->h; ++bx) {
+            BlockBits block(bits);
             if (size == 1) {
               int16_t dc;
-              if (!DecodeDc(bits, c, &dc) || !SkipAc(bits, *c.ac)) return false;
+              if (!DecodeDc(block, c, &dc) || !SkipAc(block, *c.ac)) return false;
               plane.Put(x0 + bx, by, Idct1x1(dc, c.spec->quant, limit));
               continue;
             }
-            std::memset(coef, 0, sizeof coef);
-            if (!DecodeDc(bits, c, &coef[0]) || !DecodeAc(bits, *c.ac, coef)) return false;
-            if (!Idct2x2(coef, c.spec->quant, pixels, 2)) return false;
+            UsedCoefficients used{};
+            if (!DecodeDc(block, c, &used.value[0]) || !DecodeAc(block, *c.ac, tables->slots, &used)) return false;
+            if (!Idct2x2(used, c.used_quant, pixels, 2)) return false;
             for (int p = 0; p < 4; ++p) plane.Put(x0 + 2 * bx + (p & 1), 2 * by + (p >> 1), pixels[p]);
           }
         }
