@@ -96,23 +96,9 @@ bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
 class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  // Reads the bits themselves, a block at a time.
   friend class BlockBits;
 
-  // At least 32 bits in the buffer afterwards (counting filled zeros).
-  inline void Need32() {
-    if (count_ < 32) Fill();
-  }
-  uint32_t Peek(int n) const { return static_cast<uint32_t>(buffer_ >> (64 - n)); }
-  void Drop(int n) {
-    buffer_ <<= n;
-    count_ -= n;
-  }
-  // n of 1 to 16 bits as a number.
-  uint32_t Take(int n) {
-    const uint32_t value = Peek(n);
-    Drop(n);
-    return value;
-  }
   // Whether no filled zero bit has been used.
   bool Clean() const { return count_ >= zeros_; }
 
@@ -187,6 +173,7 @@ class BlockBits {
   BlockBits(const BlockBits&) = delete;
   BlockBits& operator=(const BlockBits&) = delete;
 
+  // At least 32 bits in the buffer afterwards (counting filled zeros).
   EIGHTH_INLINE void Need32() {
     if (count_ >= 32) return;
     reader_.buffer_ = buffer_;
@@ -200,6 +187,7 @@ class BlockBits {
     buffer_ <<= n;
     count_ -= n;
   }
+  // n of 1 to 16 bits as a number.
   EIGHTH_INLINE uint32_t Take(int n) {
     const uint32_t value = Peek(n);
     Drop(n);
