@@ -6,7 +6,7 @@
 #
 # 64-bit only: a 32-bit program linked with such a library (stdcall names
 # imported plainly, dlltool -k) jumped to address 0 at its first call under
-# Wine, so the 32-bit build links shell32 as before.
+# Wine, so the 32-bit build links shell32 and ole32 as before.
 #
 # tarnova_delay_import(TARGET DLL) makes, at configure time, a delay-load
 # import library with every function of MinGW-w64's own import library

@@ -62,3 +62,17 @@ bool ParseArguments(const std::vector<std::string>& args, Invocation* invocation
   *offending = args[0];
   return false;
 }
+
+bool HasArgumentsAfterProgramName(const wchar_t* commandLine) {
+  if (!commandLine) return false;
+  const wchar_t* p = commandLine;
+  if (*p == L'"') {
+    ++p;
+    while (*p && *p++ != L'"') {
+    }
+  } else {
+    while (*p && *p != L' ' && *p != L'\t') ++p;
+  }
+  while (*p == L' ' || *p == L'\t') ++p;
+  return *p != L'\0';
+}

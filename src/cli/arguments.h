@@ -23,3 +23,11 @@ struct Invocation {
 // args: the arguments after the program's own name, at least one.
 bool ParseArguments(const std::vector<std::string>& args, Invocation* invocation, ArgumentFault* fault,
                     std::string* offending);
+
+// True when a command line, as GetCommandLineW gives it, holds anything
+// after the program's own name: exactly when CommandLineToArgvW would split
+// off more than that name. The program's name ends at the next quote when
+// it starts with one, else at the first space or tab. Checked without
+// shell32, which a program started without arguments would otherwise load
+// for this one question before its window shows.
+bool HasArgumentsAfterProgramName(const wchar_t* commandLine);

@@ -59,7 +59,7 @@ ExitCode PrintFault(ArgumentFault fault, const std::string& offending, ConsoleOu
 
 }  // namespace
 
-bool HasCommandLineArguments() { return !Arguments().empty(); }
+bool HasCommandLineArguments() { return HasArgumentsAfterProgramName(GetCommandLineW()); }
 
 int RunCommandLine() {
   ConsoleOutput out;

@@ -65,11 +65,13 @@ void OnActivate(MainWindow* w, WPARAM wParam) {
 }
 
 // The window itself never keeps the focus: it goes back to the control that
-// had it, or to the first control of the tab ring.
+// had it, or to the first control of the tab ring. While the controls are
+// still being made (the window is shown first), the window keeps it until
+// they exist.
 void OnSetFocus(MainWindow* w) {
   HWND target = w->rememberedFocus;
   if (!target || !IsWindow(target) || !IsChild(w->window, target)) target = w->control(k按钮_添加关联);
-  SetFocus(target);
+  if (target) SetFocus(target);
 }
 
 void PaintContent(HWND window, HDC dc) {
@@ -184,6 +186,19 @@ void StackControls(MainWindow* w) {
   }
 }
 
+// Made hidden, stacked, then shown together.
+bool CreateControls(MainWindow* w, HINSTANCE instance) {
+  for (int i = 0; i < kControlCount; ++i) {
+    w->controls[i] = CreateControl(w->window, kControls[i], instance);
+    if (!w->controls[i]) return false;
+  }
+  StackControls(w);
+  for (int i = 0; i < kControlCount; ++i) {
+    if (kControls[i].kind != ControlKind::kDialogHolder) ShowWindow(w->controls[i], SW_SHOWNA);
+  }
+  return true;
+}
+
 }  // namespace
 
 MainWindow* CreateMainWindow(HINSTANCE instance) {
@@ -208,21 +223,21 @@ MainWindow* CreateMainWindow(HINSTANCE instance) {
   SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(w->smallIcon));
   SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
 
-  for (int i = 0; i < kControlCount; ++i) {
-    w->controls[i] = CreateControl(window, kControls[i], instance);
-    if (!w->controls[i]) {
-      bool quit = gQuitOnDestroy;
-      gQuitOnDestroy = false;
-      DestroyWindow(window);  // takes w and the controls made so far with it
-      gQuitOnDestroy = quit;
-      return nullptr;
-    }
-  }
-  StackControls(w);
-  for (int i = 0; i < kControlCount; ++i) {
-    if (kControls[i].kind != ControlKind::kDialogHolder) ShowWindow(w->controls[i], SW_SHOWNA);
-  }
+  // The window is shown before its controls are made: it appears that much
+  // sooner, and nothing is lost, because nothing of it is painted before the
+  // message loop runs, by when every control exists and is shown, and no
+  // input is taken before then either. Its frame and icons are set first:
+  // they are seen the moment it shows.
   ShowWindow(window, SW_SHOW);
+  if (!CreateControls(w, instance)) {
+    bool quit = gQuitOnDestroy;
+    gQuitOnDestroy = false;
+    DestroyWindow(window);  // takes w and the controls made so far with it
+    gQuitOnDestroy = quit;
+    return nullptr;
+  }
+  // Activation put the focus on the window while it had no controls.
+  if (GetFocus() == window) OnSetFocus(w);
   return w;
 }
 

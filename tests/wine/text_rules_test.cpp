@@ -12,9 +12,13 @@
 #include "association/association.h"
 #include "association/association_rules.h"
 #include "association/messages.h"
+#include "cli/arguments.h"
+#include "cli/utf8_text.h"
 #include "support/notification_counter.h"
 #include "support/registry_fixture.h"
 #include "text/ansi_text.h"
+
+#include <shellapi.h>
 
 namespace {
 
@@ -167,6 +171,38 @@ TEST_F(LongestExtension, EuroSignBeforeABackslashIsRefused) {
   EXPECT_EQ(notifications.count(), 0) << "a refusal changes nothing";
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "." + ext.substr(0, ext.find('\\'))));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ext.substr(0, ext.find('\\'))));
+}
+
+// The window or a command is chosen before anything else runs, by a rule of
+// our own rather than the shell's split (which would load shell32 at every
+// start): the two must agree on every command line that could reach us.
+TEST(ArgumentsAfterProgramName, AgreeWithTheShellsSplit) {
+  const wchar_t* lines[] = {
+      L"",
+      L"tarnova.exe",
+      L"tarnova.exe ",
+      L"tarnova.exe \t  ",
+      L"tarnova.exe /add",
+      L"tarnova.exe\t/status",
+      L"tarnova.exe \"\"",
+      L"\"C:\\A B\\tarnova.exe\"",
+      L"\"C:\\A B\\tarnova.exe\"  ",
+      L"\"C:\\A B\\tarnova.exe\" /?",
+      L"\"C:\\A B\\tarnova.exe\"/?",
+      L"\"C:\\A B\\tarnova.exe /add x y",
+      L"\"\"",
+      L"\"\" x",
+      L"C:\\A B\\tarnova.exe",
+      L"tar\"nova .exe\"",
+      L"C:\\工具\\tarnova.exe 甲",
+  };
+  for (const wchar_t* line : lines) {
+    int count = 0;
+    HLOCAL argv = reinterpret_cast<HLOCAL>(CommandLineToArgvW(line, &count));
+    ASSERT_NE(argv, nullptr);
+    LocalFree(argv);
+    EXPECT_EQ(HasArgumentsAfterProgramName(line), count > 1) << "command line [" << Utf8FromWide(line) << "]";
+  }
 }
 
 }  // namespace
