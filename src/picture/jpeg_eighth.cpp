@@ -160,18 +160,24 @@ class BitReader {
   bool at_marker_ = false;
 };
 
-// The reader's buffer held in locals while one block's codes are walked,
-// so that it stays in registers in the loops that do most of the work; the
-// reader gets it back when the block is done.
+// The reader's buffer held in locals while a row of MCUs is decoded, so
+// that it stays in registers in the loops that do most of the work; the
+// reader gets it back for restart markers and when the row is done.
 class BlockBits {
  public:
   explicit BlockBits(BitReader& reader) : reader_(reader), buffer_(reader.buffer_), count_(reader.count_) {}
-  ~BlockBits() {
+  ~BlockBits() { Flush(); }
+  BlockBits(const BlockBits&) = delete;
+  BlockBits& operator=(const BlockBits&) = delete;
+
+  void Flush() {
     reader_.buffer_ = buffer_;
     reader_.count_ = count_;
   }
-  BlockBits(const BlockBits&) = delete;
-  BlockBits& operator=(const BlockBits&) = delete;
+  void Load() {
+    buffer_ = reader_.buffer_;
+    count_ = reader_.count_;
+  }
 
   // At least 32 bits in the buffer afterwards (counting filled zeros).
   EIGHTH_INLINE void Need32() {
@@ -559,10 +565,13 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
   int restart_number = 0;
   uint8_t pixels[4];
   for (int row = 0; row < mcus_down; ++row) {
+    BlockBits block(bits);
     for (int col = 0; col < mcus_across; ++col) {
       if (scan.restart_interval != 0) {
         if (restarts_left == 0) {
+          block.Flush();
           if (!bits.Restart(restart_number)) return false;
+          block.Load();
           restart_number = (restart_number + 1) & 7;
           restarts_left = scan.restart_interval;
           for (ComponentState& s : state) s.predictor = 0;
@@ -577,7 +586,6 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
         const int x0 = col * layout.max_h / plane.repeat_across;
         for (int by = 0; by < c.spec->v; ++by) {
           for (int bx = 0; bx < c.spec->h; ++bx) {
-            BlockBits block(bits);
             if (size == 1) {
               int16_t dc;
               if (!DecodeDc(block, c, &dc) || !SkipAc(block, *c.ac)) return false;
@@ -592,6 +600,7 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
         }
       }
     }
+    block.Flush();
     if (!bits.Clean()) return false;
     for (int r = 0; r < layout.max_v && row * layout.max_v + r < out_height; ++r) {
       uint8_t* out = rows.data();
