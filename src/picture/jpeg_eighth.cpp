@@ -43,14 +43,14 @@ struct HuffmanTable {
 // The same checks as libjpeg's table builder: at most 256 codes, none of
 // them all ones, and DC categories of at most 15. A table it refuses makes
 // the whole picture fail there, so it is left to it.
-bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
+bool BuildTable(const HuffmanDefinition& codes, bool dc, HuffmanTable* t) {
   int count = 0;
-  for (int l = 1; l <= 16; ++l) count += spec.counts[l];
+  for (int l = 1; l <= 16; ++l) count += codes.counts[l];
   if (count > 256) return false;
-  std::memcpy(t->symbols, spec.symbols, sizeof t->symbols);
+  std::memcpy(t->symbols, codes.symbols, sizeof t->symbols);
   if (dc) {
     for (int i = 0; i < count; ++i) {
-      if (spec.symbols[i] > 15) return false;
+      if (codes.symbols[i] > 15) return false;
     }
   }
   std::memset(t->decode, 0, sizeof t->decode);
@@ -58,7 +58,7 @@ bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
   int32_t code = 0;
   int p = 0;
   for (int l = 1; l <= 16; ++l) {
-    const int n = spec.counts[l];
+    const int n = codes.counts[l];
     if (n == 0) {
       t->maxcode[l] = -1;
       t->valoffset[l] = 0;
@@ -69,7 +69,7 @@ bool BuildTable(const HuffmanSpec& spec, bool dc, HuffmanTable* t) {
         // libjpeg refuses.
         if (code + 1 >= (int32_t{1} << l)) return false;
         if (l > kLookBits) continue;
-        const uint8_t symbol = spec.symbols[p];
+        const uint8_t symbol = codes.symbols[p];
         const int run = symbol >> 4, bits = symbol & 15;
         const int advance = bits ? run + 1 : (run == 15 ? 16 : 0);
         const uint16_t decode = static_cast<uint16_t>((l << 8) | symbol);
@@ -245,7 +245,7 @@ constexpr int kUsed = 25;
 constexpr int kUsedRowCol[5] = {0, 1, 3, 5, 7};
 
 struct ComponentState {
-  const EighthComponent* spec;
+  const EighthComponent* component;
   HuffmanTable* dc;
   HuffmanTable* ac;
   int predictor = 0;  // kept as libjpeg keeps it: an int, stored as a short
@@ -546,7 +546,7 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
   for (int i = 0; i < scan.components; ++i) {
     const EighthComponent& c = scan.component[i];
     if (!QuantFits(c)) return false;
-    state[i].spec = &c;
+    state[i].component = &c;
     for (int slot = 0; slot < kUsed; ++slot) {
       state[i].used_quant[slot] = c.quant[8 * kUsedRowCol[slot / 5] + kUsedRowCol[slot % 5]];
     }
@@ -581,15 +581,15 @@ bool DecodeJpegEighth(const EighthScan& scan, EighthRowSink sink, void* context)
       for (int i = 0; i < scan.components; ++i) {
         ComponentState& c = state[i];
         const Plane& plane = planes[i];
-        const int size = c.spec->output_size;
+        const int size = c.component->output_size;
         // The MCU's first pixel of this component, in its own pixels.
         const int x0 = col * layout.max_h / plane.repeat_across;
-        for (int by = 0; by < c.spec->v; ++by) {
-          for (int bx = 0; bx < c.spec->h; ++bx) {
+        for (int by = 0; by < c.component->v; ++by) {
+          for (int bx = 0; bx < c.component->h; ++bx) {
             if (size == 1) {
               int16_t dc;
               if (!DecodeDc(block, c, &dc) || !SkipAc(block, *c.ac)) return false;
-              plane.Put(x0 + bx, by, Idct1x1(dc, c.spec->quant, limit));
+              plane.Put(x0 + bx, by, Idct1x1(dc, c.component->quant, limit));
               continue;
             }
             UsedCoefficients used{};

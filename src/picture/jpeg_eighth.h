@@ -24,7 +24,7 @@ namespace picture {
 
 // A Huffman table as the file defines it: counts[n] codes of n bits
 // (counts[0] unused), then their symbols in order.
-struct HuffmanSpec {
+struct HuffmanDefinition {
   uint8_t counts[17] = {};
   uint8_t symbols[256] = {};
 };
@@ -33,7 +33,7 @@ struct EighthComponent {
   int h = 1, v = 1;          // sampling factors
   int output_size = 1;       // pixels a block makes on each side at 1/8 (libjpeg's choice)
   uint16_t quant[64] = {};   // quantization table, natural order
-  HuffmanSpec dc, ac;
+  HuffmanDefinition dc, ac;
 };
 
 // The picture's first scan as the header reader found it, and the bytes

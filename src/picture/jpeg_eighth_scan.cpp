@@ -19,12 +19,12 @@ int ScaledSize(const jpeg_component_info& c) { return c.DCT_scaled_size; }
 int MinScaledSize(const jpeg_decompress_struct& info) { return info.min_DCT_scaled_size; }
 #endif
 
-bool CopyTable(const JHUFF_TBL* table, HuffmanSpec* spec) {
+bool CopyTable(const JHUFF_TBL* table, HuffmanDefinition* codes) {
   if (table == nullptr) return false;
-  static_assert(sizeof spec->counts == sizeof table->bits && sizeof spec->symbols == sizeof table->huffval,
+  static_assert(sizeof codes->counts == sizeof table->bits && sizeof codes->symbols == sizeof table->huffval,
                 "a Huffman table as libjpeg keeps it");
-  std::memcpy(spec->counts, table->bits, sizeof spec->counts);
-  std::memcpy(spec->symbols, table->huffval, sizeof spec->symbols);
+  std::memcpy(codes->counts, table->bits, sizeof codes->counts);
+  std::memcpy(codes->symbols, table->huffval, sizeof codes->symbols);
   return true;
 }
 
