@@ -1,6 +1,7 @@
-// A bare libjpeg-turbo decode, the floor the picture benchmarks measure our
-// JPEG paths against: libjpeg's default output, one scan line at a time into
-// fresh memory, with the error exit jumping back to the caller.
+// A bare libjpeg-turbo decode, the floor the picture, thumbnail and preview
+// benchmarks measure our JPEG paths against: libjpeg's default output, one
+// scan line at a time into fresh memory, with the error exit jumping back
+// to the caller.
 #pragma once
 
 #include <csetjmp>

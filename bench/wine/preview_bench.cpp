@@ -30,7 +30,6 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +37,7 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
+#include "../bare_jpeg.h"
 
 #include "ui/control_table.h"
 #include "ui/main_window.h"
@@ -166,38 +165,6 @@ int Startup(const char* program, const char* title) {
   return 0;
 }
 
-struct BareJpeg {
-  jpeg_decompress_struct info;
-  jpeg_error_mgr error;
-  jmp_buf jump;
-};
-
-[[noreturn]] void JumpBack(j_common_ptr info) {
-  longjmp(reinterpret_cast<BareJpeg*>(reinterpret_cast<char*>(info) - offsetof(BareJpeg, info))->jump, 1);
-}
-
-bool DecodeBare(BareJpeg* j, const ByteSet& file, std::vector<uint8_t>* rows) {
-  j->info.err = jpeg_std_error(&j->error);
-  j->error.error_exit = JumpBack;
-  if (setjmp(j->jump)) {
-    jpeg_destroy_decompress(&j->info);
-    return false;
-  }
-  jpeg_create_decompress(&j->info);
-  jpeg_mem_src(&j->info, const_cast<unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&j->info, TRUE);
-  jpeg_start_decompress(&j->info);
-  const size_t stride = size_t{j->info.output_width} * j->info.output_components;
-  rows->resize(stride * j->info.output_height);
-  while (j->info.output_scanline < j->info.output_height) {
-    JSAMPROW row = rows->data() + j->info.output_scanline * stride;
-    jpeg_read_scanlines(&j->info, &row, 1);
-  }
-  jpeg_finish_decompress(&j->info);
-  jpeg_destroy_decompress(&j->info);
-  return true;
-}
-
 int Load(const char* file, bool bare) {
   const Window w = OpenMainWindow();
   if (!w.box) return 1;
@@ -205,8 +172,8 @@ int Load(const char* file, bool bare) {
   ByteSet bytes = ReadWholeFile(file);
   if (bare) {
     BareJpeg j;
-    std::vector<uint8_t> rows;
-    if (!DecodeBare(&j, bytes, &rows)) return 1;
+    picture::PixelBytes rows;
+    if (!DecodeBare(&j, bytes, 1, &rows)) return 1;
   } else {
     Show(w, std::move(bytes));
   }
